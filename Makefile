@@ -1,0 +1,35 @@
+# Two entry points: `make play` builds and plays, `make test` builds and runs every test.
+# Both install missing Debian packages first and can be run again at any time.
+JOBS ?= $(shell nproc)
+BUILD ?= build/release
+TEST_BUILD ?= build/asan
+BENCH_BUILD ?= build/bench
+ARGS ?=
+
+.PHONY: deps build play test bench check clean
+
+deps:
+	@bash scripts/deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCF_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target critter-fusion
+
+play: build
+	./$(BUILD)/critter-fusion play $(ARGS)
+
+check: build
+	./$(BUILD)/critter-fusion check
+
+test: deps
+	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCF_SANITIZE=ON -DCF_TESTS=ON >/dev/null
+	@cmake --build $(TEST_BUILD) -j$(JOBS)
+	cd $(TEST_BUILD) && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j$(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF -DCF_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j$(JOBS)
+	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

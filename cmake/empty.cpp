@@ -1,0 +1,1 @@
+// keeps the game library non-empty

@@ -1,0 +1,11 @@
+#pragma once
+// Fixed-size blocks for coroutine frames, so starting a sequence in steady
+// state does not touch the heap.
+#include <cstddef>
+
+namespace cf::framepool {
+
+void* allocate(std::size_t size);
+void release(void* p, std::size_t size);
+
+}  // namespace cf::framepool

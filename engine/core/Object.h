@@ -1,0 +1,35 @@
+#pragma once
+// Every scene object, transform and component is an Object with a handle:
+// a slot index plus a generation, so stale handles read as empty.
+#include <cstdint>
+#include <string>
+
+namespace cf {
+
+struct ObjectId {
+  uint32_t index = 0;  // 0 is never a live object
+  uint32_t generation = 0;
+  bool operator==(const ObjectId&) const = default;
+  explicit operator bool() const { return index != 0; }
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId id() const { return id_; }
+  /// The live object behind a handle, or nullptr.
+  static Object* find(ObjectId id);
+
+ private:
+  ObjectId id_;
+};
+
+struct ObjectIdHash {
+  size_t operator()(const ObjectId& id) const { return (size_t(id.index) << 32) ^ id.generation; }
+};
+
+}  // namespace cf

@@ -1,0 +1,53 @@
+#pragma once
+// Ref<T>: a weak handle to a GameObject, Transform or Component. It reads as
+// empty once its object is gone; dereferencing an empty one throws.
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Object.h"
+
+namespace cf {
+
+class MissingReference : public std::runtime_error {
+ public:
+  explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
+};
+
+std::string demangle(const char* mangled);
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(const T* object) : id_(object ? object->id() : ObjectId{}) {}
+  Ref(const T& object) : id_(object.id()) {}
+  template <class U>
+    requires std::is_base_of_v<T, U>
+  Ref(const Ref<U>& other) : id_(other.id()) {}
+
+  /// The object, or nullptr when it is gone or was never set.
+  T* get() const { return dynamic_cast<T*>(Object::find(id_)); }
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return &require(); }
+  T& operator*() const { return require(); }
+  T& require() const {
+    T* p = get();
+    if (!p) throw MissingReference("empty reference to " + demangle(typeid(T).name()));
+    return *p;
+  }
+
+  ObjectId id() const { return id_; }
+  void setId(ObjectId id) { id_ = id; }
+  /// For the loader, which fills the handle once the tree is built.
+  ObjectId& rawId() { return id_; }
+  void reset() { id_ = {}; }
+  bool operator==(const Ref& o) const { return id_ == o.id_; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace cf

@@ -1,0 +1,92 @@
+#include "engine/core/Runtime.h"
+
+#include "engine/core/Guard.h"
+
+namespace cf {
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime& Runtime::current() {
+  if (!g_runtime) throw std::logic_error("no runtime");
+  return *g_runtime;
+}
+bool Runtime::hasCurrent() { return g_runtime != nullptr; }
+
+Runtime::Runtime() : scene_(std::make_unique<Scene>()) {
+  previous_ = g_runtime;
+  g_runtime = this;
+  scheduler_ = std::make_unique<Scheduler>(clock_, *scene_);
+  scratch_.reserve(1024);
+  // Destroying an object kills the tweens that target it.
+  scene_->addDestroyListener([this](GameObject& g) { tweens_.kill(g.transform()); });
+}
+
+Runtime::~Runtime() {
+  // Scene first (components may still talk to services), then services in reverse.
+  scene_.reset();
+  scheduler_.reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  if (g_runtime == this) g_runtime = previous_;
+}
+
+void Runtime::onPhase(Phase phase, std::function<void()> fn) { phases_[size_t(phase)].push_back(std::move(fn)); }
+
+void Runtime::runPhase(Phase p) {
+  auto& hooks = phases_[size_t(p)];
+  for (size_t i = 0; i < hooks.size(); ++i) guarded("engine phase", nullptr, [&] { hooks[i](); });
+}
+
+void Runtime::runStarts() {
+  scene_->collectComponents(scratch_);
+  const uint64_t frame = clock_.frameCount();
+  for (size_t i = 0; i < scratch_.size(); ++i) {
+    Component* c = scratch_[i];
+    if (c->started_ || !c->awoken_ || c->createdFrame_ >= frame || !c->enabled) continue;
+    c->started_ = true;
+    guarded("start", c, [&] { c->start(); });
+  }
+}
+
+void Runtime::runUpdates() {
+  scene_->collectComponents(scratch_);
+  for (size_t i = 0; i < scratch_.size(); ++i) {
+    Ref<Component> alive(scratch_[i]);  // an earlier update may have freed it? (frees only at sweep)
+    Component* c = scratch_[i];
+    if (!c->started_ || !c->enabled || c->gameObject().isMarked() || !c->gameObject().activeInHierarchy()) continue;
+    guarded("update", c, [&] { c->update(); });
+  }
+}
+
+void Runtime::step(double dt) {
+  clock_.advance(dt);
+  scene_->setFrame(clock_.frameCount());
+  scene_->setGameTime(clock_.time());
+  input_.beginFrame();
+  runPhase(Phase::Clicks);
+  runPhase(Phase::Taps);
+  runStarts();
+  runUpdates();
+  tweens_.update(float(clock_.deltaTime()));
+  scheduler_->runRoutines();
+  scheduler_->runWallWaits();
+  runPhase(Phase::Animators);
+  runPhase(Phase::Physics);
+  scene_->sweep();
+  runPhase(Phase::EndOfFrame);
+  runPhase(Phase::Render);
+}
+
+void Runtime::broadcast(void (Component::*fn)(), const char* what) {
+  std::vector<Component*> all;
+  scene_->collectComponents(all);
+  for (Component* c : all) {
+    if (!c->awoken_) continue;
+    guarded(what, c, [&] { (c->*fn)(); });
+  }
+}
+
+void Runtime::quit() { broadcast(&Component::onApplicationQuit, "onApplicationQuit"); }
+void Runtime::saveStep() { broadcast(&Component::onApplicationPause, "onApplicationPause"); }
+
+}  // namespace cf

@@ -1,0 +1,236 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Reflect.h"
+#include "engine/io/Log.h"
+
+namespace cf {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  roots_.clear();
+  prototypes_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  auto g = std::make_unique<GameObject>(std::move(name));
+  GameObject& ref = *g;
+  if (parent) {
+    parent->attachChild(std::move(g), parent->children().size());
+  } else {
+    ref.scene_ = this;
+    roots_.push_back(std::move(g));
+  }
+  return ref;
+}
+
+GameObject& Scene::createPrototype(std::string name) {
+  auto g = std::make_unique<GameObject>(std::move(name));
+  g->scene_ = this;
+  g->prototype_ = true;
+  GameObject& ref = *g;
+  prototypes_.push_back(std::move(g));
+  return ref;
+}
+
+std::unique_ptr<GameObject> Scene::detachRoot(GameObject& g) {
+  for (auto list : {&roots_, &prototypes_}) {
+    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &g; });
+    if (it != list->end()) {
+      auto out = std::move(*it);
+      list->erase(it);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::attachRoot(std::unique_ptr<GameObject> g) {
+  std::vector<GameObject*> stack{g.get()};
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    x->scene_ = this;
+    x->prototype_ = false;
+    for (auto& c : x->children_) stack.push_back(c.get());
+  }
+  g->parent_ = nullptr;
+  roots_.push_back(std::move(g));
+}
+
+std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& table, std::vector<std::pair<const Component*, Component*>>& comps) {
+  auto dst = std::make_unique<GameObject>(src.name);
+  dst->layer = src.layer;
+  dst->keepAcrossLoads = src.keepAcrossLoads;
+  dst->setActive(src.activeSelf());
+  const Transform& st = src.transform();
+  dst->transform().localPosition = st.localPosition;
+  dst->transform().localRotation = st.localRotation;
+  dst->transform().localScale = st.localScale;
+  table[src.id()] = dst->id();
+  table[src.transform().id()] = dst->transform().id();
+  for (const auto& c : src.components()) {
+    const ComponentType* type = c->type();
+    if (!type || !type->create) {
+      log::errorf("cannot copy component {} on {}: its type is not registered", c->typeName(), src.path());
+      continue;
+    }
+    std::unique_ptr<Component> copy = type->create();
+    for (const auto& f : type->fields) f.copy(c.get(), copy.get());
+    copy->enabled = c->enabled;
+    table[c->id()] = copy->id();
+    comps.emplace_back(c.get(), copy.get());
+    dst->addComponent(std::move(copy));  // not yet in a scene: no awake
+  }
+  for (const auto& ch : src.children()) {
+    auto cc = cloneTree(*ch, table, comps);
+    GameObject* raw = cc.get();
+    dst->attachChild(std::move(cc), dst->children().size());
+    (void)raw;
+  }
+  return dst;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
+  return place(copyTree(original), parent, nullptr, nullptr);
+}
+
+GameObject& Scene::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent) {
+  return place(copyTree(original), parent, &position, &rotation);
+}
+
+std::unique_ptr<GameObject> Scene::copyTree(const GameObject& original) {
+  RemapTable table;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  std::unique_ptr<GameObject> copy = cloneTree(original, table, comps);
+  for (auto& [src, dst] : comps) {
+    for (const auto& f : dst->type()->fields) f.remap(dst, table);
+  }
+  return copy;
+}
+
+GameObject& Scene::place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vec3* position, const Quat* rotation) {
+  GameObject& ref = *copy;
+  if (parent) {
+    parent->attachChild(std::move(copy), parent->children().size());
+  } else {
+    attachRoot(std::move(copy));
+  }
+  if (position) ref.transform().setPosition(*position);
+  if (rotation) ref.transform().setRotation(*rotation);
+  if (ref.activeInHierarchy()) awakeTree(ref);
+  return ref;
+}
+
+void Scene::awakeTree(GameObject& g) {
+  if (!g.activeSelf()) return;
+  for (size_t i = 0; i < g.components().size(); ++i) {
+    Component* c = g.components()[i].get();
+    if (!c->awoken_) awakeComponent(*c);
+  }
+  for (size_t i = 0; i < g.children().size(); ++i) awakeTree(*g.children()[i]);
+}
+
+void Scene::awakeComponent(Component& c) {
+  c.awoken_ = true;
+  c.createdFrame_ = frame_;
+  guarded("awake", &c, [&] { c.awake(); });
+}
+
+void Scene::disableComponent(Component& c) {
+  for (auto& fn : disableListeners_) fn(c);
+  guarded("onDisable", &c, [&] { c.onDisable(); });
+}
+
+void Scene::mark(GameObject& g) {
+  g.marked_ = true;
+  for (auto& c : g.children_) mark(*c);
+}
+
+void Scene::destroy(GameObject& object) {
+  if (object.marked_) return;
+  mark(object);
+  destroyQueue_.emplace_back(object);
+}
+
+void Scene::destroy(GameObject& object, double seconds) {
+  if (seconds <= 0) return destroy(object);
+  delayed_.push_back({Ref<GameObject>(object), gameTime_ + seconds});
+}
+
+void Scene::destroy(Component& component) { componentDestroyQueue_.emplace_back(component); }
+
+GameObject* Scene::findRoot(std::string_view name) const {
+  for (const auto& r : roots_)
+    if (!r->isMarked() && r->name == name) return r.get();
+  return nullptr;
+}
+
+void Scene::collectComponents(std::vector<Component*>& out) const {
+  out.clear();
+  std::vector<const GameObject*>& stack = scratch_;
+  stack.clear();
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->isMarked() || !g->activeSelf()) continue;
+    for (const auto& c : g->components()) out.push_back(c.get());
+    for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+void Scene::notifyDestroy(GameObject& g) {
+  for (size_t i = 0; i < g.children().size(); ++i) notifyDestroy(*g.children()[i]);
+  for (const auto& c : g.components()) {
+    if (c->awoken_) guarded("onDestroy", c.get(), [&] { c->onDestroy(); });
+    for (auto& fn : componentListeners_) fn(*c);
+  }
+  for (auto& fn : objectListeners_) fn(g);
+}
+
+void Scene::freeObject(GameObject& g) {
+  notifyDestroy(g);
+  if (g.parent_) {
+    g.parent_->detachChild(g);  // unique_ptr dropped here
+  } else {
+    detachRoot(g);
+  }
+}
+
+void Scene::sweep() {
+  for (size_t i = 0; i < delayed_.size();) {
+    if (!delayed_[i].object) {
+      delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
+    } else if (delayed_[i].due <= gameTime_ + 1e-9) {
+      destroy(*delayed_[i].object);
+      delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+  while (!componentDestroyQueue_.empty()) {
+    std::vector<Ref<Component>> queue;
+    queue.swap(componentDestroyQueue_);
+    for (auto& r : queue) {
+      Component* c = r.get();
+      if (!c) continue;
+      GameObject& owner = c->gameObject();
+      if (c->awoken_) guarded("onDestroy", c, [&] { c->onDestroy(); });
+      for (auto& fn : componentListeners_) fn(*c);
+      auto& list = owner.components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+    }
+  }
+  while (!destroyQueue_.empty()) {
+    std::vector<Ref<GameObject>> queue;
+    queue.swap(destroyQueue_);
+    for (auto& r : queue)
+      if (GameObject* g = r.get()) freeObject(*g);
+  }
+}
+
+}  // namespace cf

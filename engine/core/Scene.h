@@ -1,0 +1,119 @@
+#pragma once
+// The one scene: root objects in order, templates kept aside, destroys,
+// look-ups that skip objects marked for destruction.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace cf {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// A new object at the root, or under `parent`.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// A new object kept outside the scene as a template; never stepped or found.
+  GameObject& createPrototype(std::string name);
+  /// Copies a tree (a template or a live object). References into the tree are
+  /// remapped to the copy; references outside stay. Copies keep their local pose.
+  GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+
+  /// Marks now, removes at the end of the frame.
+  void destroy(GameObject& object);
+  /// Removes after `seconds` of game time.
+  void destroy(GameObject& object, double seconds);
+  void destroy(Component& component);
+
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  /// First component of type T on an active, unmarked object, in scene order.
+  template <class T> T* findFirst() const;
+  template <class T> void findAll(std::vector<T*>& out, bool includeInactive = false) const;
+  /// Root object by name (unmarked), or nullptr.
+  GameObject* findRoot(std::string_view name) const;
+
+  /// Every live component in scene order (reuses `out`'s storage).
+  void collectComponents(std::vector<Component*>& out) const;
+
+  uint64_t frame() const { return frame_; }
+  void setFrame(uint64_t f) { frame_ = f; }
+  double gameTime() const { return gameTime_; }
+  void setGameTime(double t) { gameTime_ = t; }
+
+  /// Called for every object about to be freed (after its components' onDestroy).
+  void addDestroyListener(std::function<void(GameObject&)> fn) { objectListeners_.push_back(std::move(fn)); }
+  void addComponentDestroyListener(std::function<void(Component&)> fn) { componentListeners_.push_back(std::move(fn)); }
+  /// Called for a component whose object became inactive in the hierarchy.
+  void addDisableListener(std::function<void(Component&)> fn) { disableListeners_.push_back(std::move(fn)); }
+
+  /// Frees everything marked, and delayed destroys that are due.
+  void sweep();
+  /// Runs awake on a component (used by GameObject).
+  void awakeComponent(Component& c);
+  void disableComponent(Component& c);
+
+ private:
+  friend class GameObject;
+  std::unique_ptr<GameObject> detachRoot(GameObject& g);
+  void attachRoot(std::unique_ptr<GameObject> g);
+  static void mark(GameObject& g);
+  void freeObject(GameObject& g);
+  void notifyDestroy(GameObject& g);
+  void awakeTree(GameObject& g);
+  std::unique_ptr<GameObject> copyTree(const GameObject& original);
+  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& table,
+                                               std::vector<std::pair<const Component*, Component*>>& comps);
+  GameObject& place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vec3* position, const Quat* rotation);
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<GameObject>> prototypes_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  struct Delayed {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<Delayed> delayed_;
+  std::vector<std::function<void(GameObject&)>> objectListeners_;
+  std::vector<std::function<void(Component&)>> componentListeners_;
+  std::vector<std::function<void(Component&)>> disableListeners_;
+  uint64_t frame_ = 0;
+  double gameTime_ = 0;
+  mutable std::vector<const GameObject*> scratch_;
+};
+
+template <class T>
+T* Scene::findFirst() const {
+  std::vector<const GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->isMarked() || !g->activeSelf()) continue;
+    if (T* t = g->getComponent<T>()) return t;
+    for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+template <class T>
+void Scene::findAll(std::vector<T*>& out, bool includeInactive) const {
+  for (const auto& r : roots_) {
+    if (r->isMarked()) continue;
+    std::vector<T*> tmp;
+    r->getComponentsInChildren<T>(tmp, includeInactive);
+    for (T* t : tmp)
+      if (!t->gameObject().isMarked()) out.push_back(t);
+  }
+}
+
+}  // namespace cf

@@ -1,0 +1,59 @@
+#pragma once
+// Position, rotation and scale of a GameObject, relative to its parent.
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+
+namespace cf {
+
+class GameObject;
+
+class Transform : public Object {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  /// Parent's transform, or nullptr at the root.
+  Transform* parent() const;
+  /// Re-parents the owner; with keepWorld the world pose is kept.
+  void setParent(Transform* parent, bool keepWorld = true);
+
+  Vec3 localPosition{0};
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 localScale{1};
+
+  Mat4 localMatrix() const;
+  Mat4 worldMatrix() const;
+
+  Vec3 position() const;
+  void setPosition(const Vec3& p);
+  Quat rotation() const;
+  void setRotation(const Quat& q);
+  /// World Euler angles in degrees.
+  Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+  void setEulerAngles(const Vec3& d) { setRotation(quatFromEuler(d)); }
+  Vec3 localEulerAngles() const { return eulerFromQuat(localRotation); }
+  void setLocalEulerAngles(const Vec3& d) { localRotation = quatFromEuler(d); }
+  /// World scale along the axes, ignoring skew.
+  Vec3 lossyScale() const;
+
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 up() const { return rotation() * kUp; }
+  Vec3 right() const { return rotation() * kRight; }
+
+  /// Turns so that forward points at `target`.
+  void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
+  /// Rotates about an axis of its own space by degrees.
+  void rotateLocal(const Vec3& axis, float degrees);
+  Vec3 transformPoint(const Vec3& local) const;
+  Vec3 inverseTransformPoint(const Vec3& world) const;
+
+  /// Child transforms in order.
+  size_t childCount() const;
+  Transform& child(size_t i) const;
+  bool isChildOf(const Transform& ancestor) const;
+
+ private:
+  GameObject* owner_;
+};
+
+}  // namespace cf

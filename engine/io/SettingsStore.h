@@ -1,0 +1,61 @@
+#pragma once
+// The player's saved settings: integers by text key in an SQLite file. Every
+// write is committed and synced before setInt returns. A damaged file is moved
+// aside (kept) and the store starts fresh; when no file can be used at all the
+// store keeps values in memory for the session and logs an error.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cf {
+
+class SettingsStore {
+ public:
+  /// Opens or creates `file`, making its folder when missing. Never null.
+  static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
+  /// A store that saves nothing (tests, or when no file can be used).
+  static std::unique_ptr<SettingsStore> inMemory();
+
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  /// The stored value, 0 when absent.
+  int getInt(std::string_view key) const;
+  void setInt(std::string_view key, int value);
+
+  /// False when values live only in memory and are lost at exit.
+  bool persistent() const { return db_ != nullptr; }
+  /// The file asked for; empty for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  enum class Status { Ok, Damaged, Failed };
+
+  explicit SettingsStore(std::filesystem::path file);
+  void openOrRecover();
+  Status connect(std::string& why);
+  Status checkIntegrity(std::string& why);
+  Status checkLayout(std::string& why);
+  Status configure(std::string& why);
+  Status prepareTable(std::string& why);
+  Status loadValues(std::string& why);
+  void loadRow(sqlite3_stmt* row);
+  Status replaceDamagedFile(std::string& why);
+  Status fail(int code, std::string& why) const;
+  void disconnect();
+  int writeValue(std::string_view key, int value);  // SQLite result code
+  bool rewriteAll(std::string& why);
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace cf

@@ -1,0 +1,51 @@
+#pragma once
+// An SDL2 window with an OpenGL ES 3.0 context, on screen or off screen.
+// Off screen uses SDL's "offscreen" video driver (EGL pbuffer, no display needed).
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace cf {
+
+struct GlContextOptions {
+  int width = 540;   // window size in screen coordinates (portrait by default)
+  int height = 960;
+  /// No display: forces the offscreen video driver. Must be chosen before SDL's
+  /// video is first started in the process (the driver is fixed from then on).
+  bool offscreen = false;
+  bool resizable = true;
+  bool vsync = true;
+  int msaaSamples = 0;
+  std::string title = "CritterFusion";
+};
+
+class GlContext {
+ public:
+  /// Throws std::runtime_error with SDL's reason when no context can be made.
+  explicit GlContext(const GlContextOptions& options = {});
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  /// Pixels of the surface (on high-DPI screens larger than windowSize()).
+  glm::ivec2 drawableSize() const;
+  /// Window size in screen coordinates, the units of SDL's mouse events.
+  glm::ivec2 windowSize() const;
+  void makeCurrent();
+  void swap();
+
+  SDL_Window* window() const { return window_; }
+  bool offscreen() const { return offscreen_; }
+  /// "OpenGL ES 3.2 Mesa ..." and the like.
+  std::string versionString() const;
+  std::string rendererString() const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool offscreen_ = false;
+};
+
+}  // namespace cf

@@ -1,0 +1,46 @@
+#include "engine/render/gl/RenderDevice.h"
+
+namespace cf {
+
+void RenderDevice::beginFrame(glm::vec4 clearColour) {
+  const std::uint64_t frame = stats_.frame + 1;
+  stats_ = {};
+  stats_.frame = frame;
+  doBeginFrame(clearColour);
+}
+
+void RenderDevice::drawSky(glm::vec4 top, glm::vec4 bottom) {
+  ++stats_.skies;
+  doDrawSky(top, bottom);
+}
+
+void RenderDevice::drawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) {
+  ++stats_.meshes;
+  doDrawMesh(mesh, material, model);
+}
+
+void RenderDevice::drawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) {
+  ++stats_.outlines;
+  doDrawOutline(mesh, model, colour, width);
+}
+
+void RenderDevice::drawBillboards(std::span<const Billboard> billboards, const Image* texture,
+                                  BillboardBlend blend) {
+  if (billboards.empty()) return;
+  ++stats_.billboardBatches;
+  stats_.billboards += static_cast<int>(billboards.size());
+  doDrawBillboards(billboards, texture, blend);
+}
+
+void RenderDevice::drawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) {
+  ++stats_.rects;
+  doDrawRect(rect, colour, texture, uv);
+}
+
+void RenderDevice::drawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size,
+                            glm::vec4 colour, TextAlign align) {
+  ++stats_.texts;
+  doDrawText(font, utf8, origin, size, colour, align);
+}
+
+}  // namespace cf

@@ -1,0 +1,118 @@
+#pragma once
+// The draw calls the engine makes, independent of any graphics API. GlDevice
+// draws them with GLES 3; NullDevice only counts them, for headless runs.
+//
+// A frame: beginFrame, drawSky, opaque drawMesh/drawOutline, transparent meshes
+// (back to front), drawBillboards, then the 2D calls (drawRect, drawText) on top;
+// endFrame; optionally readPixels; swap. Calls draw in the order made.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Font.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace cf {
+
+/// Screen rectangle in drawable pixels, origin bottom-left (also used for uv rectangles).
+struct Rect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+/// One camera-facing particle quad. Laid out for direct upload: keep it 32 bytes.
+struct Billboard {
+  glm::vec3 position{0.0f};
+  float size = 1.0f;  // world units, edge length
+  glm::vec4 colour{1.0f};
+};
+static_assert(sizeof(Billboard) == 32);
+
+struct Lighting {
+  /// The way the light travels (from the light into the scene), world space.
+  glm::vec3 direction{-0.35f, -0.8f, -0.5f};
+  glm::vec3 colour{1.0f, 0.97f, 0.92f};
+  float intensity = 0.75f;
+  /// Soft ambient: sky colour from above blending to ground colour from below.
+  glm::vec3 ambientSky{0.55f, 0.58f, 0.65f};
+  glm::vec3 ambientGround{0.35f, 0.33f, 0.32f};
+};
+
+enum class BillboardBlend { Alpha, Additive };
+
+/// What a device was asked to draw this frame (counted by every device).
+struct FrameStats {
+  int meshes = 0;
+  int outlines = 0;
+  int skies = 0;
+  int billboardBatches = 0;
+  int billboards = 0;
+  int rects = 0;
+  int texts = 0;
+  std::uint64_t frame = 0;  // frames begun so far
+};
+
+// Public calls count into stats() and forward to the back end's protected hooks.
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  /// Size of the surface in pixels (larger than the window on high-DPI screens).
+  virtual glm::ivec2 drawableSize() const = 0;
+
+  /// Clears colour and depth, fits the viewport to the drawable.
+  void beginFrame(glm::vec4 clearColour = {0.0f, 0.0f, 0.0f, 1.0f});
+  /// Flushes pending 2D work; after it the frame can be read back.
+  void endFrame() { doEndFrame(); }
+  /// Shows the frame.
+  virtual void swap() = 0;
+  /// The drawable as RGBA8, drawableSize().x * y * 4 bytes, bottom row first.
+  virtual void readPixels(std::vector<std::uint8_t>& rgba) = 0;
+
+  virtual void setCamera(const glm::mat4& view, const glm::mat4& projection) = 0;
+  virtual void setLighting(const Lighting& lighting) = 0;
+
+  /// Full-screen vertical gradient behind everything.
+  void drawSky(glm::vec4 top, glm::vec4 bottom);
+  void drawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model);
+  /// Inverted hull: back faces pushed out along smoothed normals, in a flat colour.
+  /// width is in pixels.
+  void drawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width);
+  /// Soft round particles unless a texture is given; depth-tested, no depth write.
+  void drawBillboards(std::span<const Billboard> billboards, const Image* texture = nullptr,
+                      BillboardBlend blend = BillboardBlend::Alpha);
+
+  /// 2D quad in drawable pixels; colour times the texture's uv rectangle when given.
+  void drawRect(const Rect& rect, glm::vec4 colour, const Image* texture = nullptr,
+                const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
+  /// origin is the first baseline's anchor (see Font::layout).
+  void drawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size, glm::vec4 colour,
+                TextAlign align = TextAlign::Left);
+
+  /// Counts for the frame in progress (or the last one, after endFrame).
+  const FrameStats& stats() const { return stats_; }
+
+ protected:
+  virtual void doBeginFrame(glm::vec4 clearColour) = 0;
+  virtual void doEndFrame() = 0;
+  virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
+  virtual void doDrawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) = 0;
+  virtual void doDrawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) = 0;
+  virtual void doDrawBillboards(std::span<const Billboard> billboards, const Image* texture,
+                                BillboardBlend blend) = 0;
+  virtual void doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) = 0;
+  virtual void doDrawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size,
+                          glm::vec4 colour, TextAlign align) = 0;
+
+ private:
+  FrameStats stats_;
+};
+
+}  // namespace cf
