@@ -1,0 +1,76 @@
+#pragma once
+// Animator component: runs a controller asset (parameters, layers, states,
+// transitions, clips with events and part tracks) on its object.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
+
+namespace cf {
+
+class AnimatorController;  // asset, see AnimatorController.h
+class Animator;
+
+/// What a state behaviour is told about the state.
+struct AnimatorStateInfo {
+  std::string name;
+  float normalizedTime = 0;
+};
+
+/// Attached to a state in the controller asset (by registered name).
+class StateMachineBehaviour {
+ public:
+  virtual ~StateMachineBehaviour() = default;
+  virtual void onStateEnter(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+  virtual void onStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+};
+
+/// Registers a behaviour class under a name usable in controller assets.
+void registerStateBehaviour(std::string name, std::unique_ptr<StateMachineBehaviour> (*make)());
+#define CF_STATE_BEHAVIOUR(Type)                                                                     \
+  [[maybe_unused]] static const bool cfBehaviour_##Type = (::cf::registerStateBehaviour(             \
+      #Type, [] { return std::unique_ptr<::cf::StateMachineBehaviour>(new Type()); }), true)
+
+class Animator : public Component {
+ public:
+  std::shared_ptr<AnimatorController> controller;
+
+  void awake() override;
+
+  void setBool(std::string_view name, bool value);
+  void setFloat(std::string_view name, float value);
+  void setInteger(std::string_view name, int value);
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+  bool getBool(std::string_view name) const;
+  float getFloat(std::string_view name) const;
+  int getInteger(std::string_view name) const;
+  bool hasParameter(std::string_view name) const;
+
+  void setLayerWeight(int layer, float weight);
+  float getLayerWeight(int layer) const;
+  int layerCount() const;
+
+  /// Name of the current state of a layer ("" if none).
+  std::string currentState(int layer = 0) const;
+  /// Seconds spent in the current state of a layer.
+  float stateTime(int layer = 0) const;
+
+  /// Advances by `dt` seconds of game time: transitions, clip time, events, part tracks.
+  void advance(float dt);
+
+  struct Impl;
+  ~Animator() override;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+template <> struct AssetKind<AnimatorController> {
+  static constexpr const char* kind = "animator";
+};
+
+}  // namespace cf

@@ -1,0 +1,25 @@
+#pragma once
+// The runtime's saved settings. In memory until the app opens a file.
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/io/SettingsStore.h"
+
+namespace cf {
+
+class Settings : public Service {
+ public:
+  explicit Settings(Runtime&) : store_(SettingsStore::inMemory()) {}
+  static Settings& get() { return Runtime::current().service<Settings>(); }
+
+  /// Switches to a store (the app opens the user's settings file).
+  void use(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
+  int getInt(std::string_view key) const { return store_->getInt(key); }
+  void setInt(std::string_view key, int value) { store_->setInt(key, value); }
+  SettingsStore& store() { return *store_; }
+
+ private:
+  std::unique_ptr<SettingsStore> store_;
+};
+
+}  // namespace cf

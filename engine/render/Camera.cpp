@@ -1,0 +1,58 @@
+#include "engine/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Runtime.h"
+
+namespace cf {
+
+CF_COMPONENT(Camera) {
+  t.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("isMain", &Camera::isMain);
+}
+
+Camera* Camera::main() {
+  std::vector<Camera*> all;
+  scene().findAll(all);
+  for (Camera* c : all)
+    if (c->isMain && c->enabled) return c;
+  return nullptr;
+}
+
+Mat4 Camera::viewMatrix() const {
+  // Camera looks along its +z (forward); the GL view looks down -z, so flip x and z.
+  const Transform& t = transform();
+  const Vec3 eye = t.position();
+  return glm::lookAt(eye, eye + t.forward(), t.up());
+}
+
+Mat4 Camera::projectionMatrix(float aspect) const {
+  return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Ray Camera::screenPointToRay(Vec2 pixel) const {
+  const Screen& s = Runtime::current().screen();
+  const float aspect = float(s.width) / float(std::max(1, s.height));
+  const Vec2 ndc{2.0f * pixel.x / float(s.width) - 1.0f, 2.0f * pixel.y / float(s.height) - 1.0f};
+  const Mat4 inv = glm::inverse(projectionMatrix(aspect) * viewMatrix());
+  Vec4 nearP = inv * Vec4(ndc, -1, 1);
+  Vec4 farP = inv * Vec4(ndc, 1, 1);
+  nearP /= nearP.w;
+  farP /= farP.w;
+  return {transform().position(), glm::normalize(Vec3(farP) - Vec3(nearP))};
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+  const Screen& s = Runtime::current().screen();
+  const float aspect = float(s.width) / float(std::max(1, s.height));
+  const Vec4 view = viewMatrix() * Vec4(world, 1);
+  Vec4 clip = projectionMatrix(aspect) * view;
+  if (std::abs(clip.w) < 1e-6f) clip.w = 1e-6f;
+  const Vec3 ndc = Vec3(clip) / clip.w;
+  return {(ndc.x + 1) * 0.5f * float(s.width), (ndc.y + 1) * 0.5f * float(s.height), -view.z};
+}
+
+}  // namespace cf
