@@ -1,0 +1,34 @@
+#pragma once
+// The ordered level templates and the one live copy: load, reload, advance.
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/flow/Level.h"
+#include "game/flow/MonoSingleton.h"
+
+class LevelManager : public MonoSingleton<LevelManager> {
+ public:
+  /// Level templates (their root Level) in play order.
+  std::vector<cf::Ref<Level>> levelList;
+
+  /// The live copy; empty before the first load.
+  cf::Ref<Level> CurrentLevel() const { return currentLevel_; }
+  /// Index in levelList of the live copy.
+  int CurrentLevelIndex() const { return currentLevelIndex_; }
+
+  /// Loads the template after the current one, wrapping to 0 after the last.
+  void LoadNextLevel();
+  /// Loads CurrentLevelIndex afresh.
+  void ReloadLevel();
+
+  /// Every launch begins at level index 0.
+  void start() override;
+
+ private:
+  void LoadLevel(int index);
+  void RemoveCurrentLevel();
+  bool HasLevel(int index) const;
+
+  cf::Ref<Level> currentLevel_;
+  int currentLevelIndex_ = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// Base of the game's service components: T::Instance() finds the one active T
+// in the scene or, failing that, makes an object named after the class with a
+// fresh T on it. The result is cached until its component is destroyed.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/Log.h"
+
+template <class T>
+class MonoSingleton : public cf::Component {
+ public:
+  /// The one component of class T (found or made); callers use it unchecked.
+  static T& Instance();
+
+  /// The class name used for the made object and the creation log line.
+  static std::string ClassName() { return cf::demangle(typeid(T).name()); }
+
+ protected:
+  static inline cf::Ref<T> mInstance;
+  // Recursive: a made T's awake may itself ask for T::Instance().
+  static inline std::recursive_mutex _lock;
+
+ private:
+  static T& FindOrMake();
+};
+
+template <class T>
+T& MonoSingleton<T>::Instance() {
+  if (T* cached = mInstance.get()) return *cached;
+  T* result = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(_lock);
+    result = &FindOrMake();
+  }
+  cf::log::info(result->gameObject().name);
+  return *result;
+}
+
+template <class T>
+T& MonoSingleton<T>::FindOrMake() {
+  cf::Scene& scene = cf::scene();
+  if (T* found = scene.findFirst<T>()) {
+    mInstance = found;
+    return *found;
+  }
+  const std::string name = ClassName();
+  cf::log::info(name + "单例已创建");
+  cf::GameObject& go = scene.createObject(name);
+  go.keepAcrossLoads = true;
+  // Cache before awake runs, so a look-up from inside awake finds this one.
+  auto component = std::make_unique<T>();
+  T& made = *component;
+  mInstance = &made;
+  go.addComponent(std::move(component));
+  return made;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Developer tool: P freezes the game and saves a screenshot into a folder per
+// screen size beside the data folder.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+
+class ScreenShot : public cf::Component {
+ public:
+  /// Asks the engine to write a PNG of the screen at the end of the frame.
+  /// The app installs it; by default nothing is written.
+  static inline std::function<void(const std::filesystem::path& file)> captureHook;
+
+  void update() override;
+
+  /// "1080x1920".
+  static std::string SizeText(int width, int height);
+  /// The screenshot folder for a data path and a size text.
+  static std::filesystem::path FolderFor(const std::string& dataPath, const std::string& size);
+  /// Takes one shot now (the P handler): freeze, folder, count, capture, log line.
+  static void Capture();
+};
