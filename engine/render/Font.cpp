@@ -74,7 +74,8 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakedPixelSize, 
   font->data_ = readFile(path);
   stbtt_fontinfo& info = font->info_->font;
   const unsigned char* bytes = font->data_.data();
-  const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+  // stb reads the header without bounds checks: refuse anything shorter than one.
+  const int offset = font->data_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
   if (offset < 0 || stbtt_InitFont(&info, bytes, offset) == 0) {
     throw std::runtime_error(fmt::format("'{}' is not a TrueType font", path));
   }

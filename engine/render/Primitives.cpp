@@ -89,7 +89,7 @@ void cap(Builder& b, float y, float radius, float facing, int segments) {
   const std::uint32_t centre = b.vertex({0.0f, y, 0.0f}, n, {0.5f, 0.5f});
   const std::uint32_t first = centre + 1;
   for (int j = 0; j <= segments; ++j) {
-    const float theta = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+    const float theta = static_cast<float>(j) / static_cast<float>(segments) * 2.0f * kPi;  // as lathe() does
     const glm::vec2 c(std::cos(theta), std::sin(theta));
     b.vertex({c.x * radius, y, c.y * radius}, n, c * 0.5f + 0.5f);
   }

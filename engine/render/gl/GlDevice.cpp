@@ -1,0 +1,305 @@
+#include "engine/render/gl/GlDevice.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/io/Log.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace cf {
+
+namespace {
+
+constexpr std::size_t kUiQuads = 2048;          // per batch; indices fit 16 bits
+constexpr std::uint64_t kIdleFrames = 600;      // GPU copies unused this long are freed
+constexpr std::uint64_t kSweepEvery = 120;
+
+void setColour(GLint location, glm::vec4 c) { glUniform4fv(location, 1, glm::value_ptr(c)); }
+void setVec3(GLint location, glm::vec3 v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
+
+}  // namespace
+
+GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
+  context_->makeCurrent();
+  using namespace shaders;
+  lit_ = std::make_unique<GlProgram>("lit", kMeshVertex, kLitFragment);
+  unlit_ = std::make_unique<GlProgram>("unlit", kMeshVertex, kUnlitFragment);
+  outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
+  sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
+  billboard_ = std::make_unique<GlProgram>("billboard", kBillboardVertex, kBillboardFragment);
+  ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
+  createBuffers();
+  // Values of attributes a mesh does not have (VAOs leave them disabled).
+  glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
+  glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
+  glVertexAttrib2f(kUv, 0.0f, 0.0f);
+  glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
+  uiBatch_.reserve(kUiQuads * 4);
+  viewport_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+}
+
+GlDevice::~GlDevice() {
+  context_->makeCurrent();
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteVertexArrays(1, &uiVao_);
+  const GLuint buffers[] = {particleCorners_, particleInstances_, uiVertices_, uiIndices_};
+  glDeleteBuffers(4, buffers);
+}
+
+void GlDevice::createBuffers() {
+  glGenVertexArrays(1, &emptyVao_);
+  createParticleBuffers();
+  createUiBuffers();
+}
+
+// A shared corner strip plus one Billboard record per instance.
+void GlDevice::createParticleBuffers() {
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleCorners_);
+  glGenBuffers(1, &particleInstances_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  const auto stride = static_cast<GLsizei>(sizeof(Billboard));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, size)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, colour)));
+  for (GLuint location = 1; location <= 3; ++location) glVertexAttribDivisor(location, 1);
+  glBindVertexArray(0);
+}
+
+// A fixed quad index list; vertices are streamed per batch.
+void GlDevice::createUiBuffers() {
+  std::vector<std::uint16_t> indices;
+  indices.reserve(kUiQuads * 6);
+  for (std::uint16_t q = 0; q < kUiQuads; ++q) {
+    const auto v = static_cast<std::uint16_t>(q * 4);
+    indices.insert(indices.end(), {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2), v,
+                                   static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 3)});
+  }
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVertices_);
+  glGenBuffers(1, &uiIndices_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kUiQuads * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+  const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, colour)));
+  glBindVertexArray(0);
+}
+
+// ---- frame ----
+
+void GlDevice::doBeginFrame(glm::vec4 clearColour) {
+  context_->makeCurrent();
+  viewport_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  glViewport(0, 0, viewport_.x, viewport_.y);
+  state_ = State::None;
+  program_ = 0;
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::doEndFrame() {
+  flushUi();
+  if (frame() % kSweepEvery == 0) {
+    meshes_.sweep(frame(), kIdleFrames);
+    textures_.sweep(frame(), kIdleFrames);
+  }
+  if (const GLenum error = glGetError(); error != GL_NO_ERROR) log::warnf("GL error 0x{:x} in frame {}", error, frame());
+}
+
+void GlDevice::readPixels(std::vector<std::uint8_t>& rgba) {
+  flushUi();
+  rgba.resize(static_cast<std::size_t>(viewport_.x) * static_cast<std::size_t>(viewport_.y) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, viewport_.x, viewport_.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+void GlDevice::setCamera(const glm::mat4& view, const glm::mat4& projection) {
+  view_ = view;
+  projection_ = projection;
+  viewProjection_ = projection * view;
+  cameraPos_ = glm::vec3(glm::inverse(view)[3]);
+  cameraRight_ = glm::vec3(view[0][0], view[1][0], view[2][0]);
+  cameraUp_ = glm::vec3(view[0][1], view[1][1], view[2][1]);
+}
+
+// ---- state ----
+
+void GlDevice::useProgram(const GlProgram& program) {
+  if (program_ == program.id()) return;
+  glUseProgram(program.id());
+  program_ = program.id();
+}
+
+void GlDevice::applyState(State state) {
+  if (state == state_) return;
+  state_ = state;
+  const bool depth = state != State::Sky && state != State::Ui;
+  const bool writesDepth = state == State::Opaque || state == State::OpaqueTwoSided || state == State::Outline;
+  const bool blends = state == State::Transparent || state == State::TransparentTwoSided ||
+                      state == State::Particles || state == State::ParticlesAdditive || state == State::Ui;
+  const bool culls = state == State::Opaque || state == State::Transparent || state == State::Outline;
+  depth ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(writesDepth ? GL_TRUE : GL_FALSE);
+  culls ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+  glCullFace(state == State::Outline ? GL_FRONT : GL_BACK);
+  blends ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+  if (state == State::ParticlesAdditive) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  } else {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void GlDevice::setTransforms(const Uniforms& u, const glm::mat4& model) {
+  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+}
+
+void GlDevice::setLightingUniforms(const Uniforms& u) {
+  const float length = glm::length(lighting_.direction);
+  const glm::vec3 toLight = length > 0.0f ? -lighting_.direction / length : glm::vec3(0.0f, 1.0f, 0.0f);
+  setVec3(u.lightDir, toLight);
+  setVec3(u.lightColour, lighting_.colour * lighting_.intensity);
+  setVec3(u.ambientSky, lighting_.ambientSky);
+  setVec3(u.ambientGround, lighting_.ambientGround);
+  setVec3(u.cameraPos, cameraPos_);
+}
+
+// ---- 3D ----
+
+void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
+  flushUi();
+  applyState(State::Sky);
+  useProgram(*sky_);
+  setColour(sky_->uniforms().top, top);
+  setColour(sky_->uniforms().bottom, bottom);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlDevice::doDrawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) {
+  flushUi();
+  const GpuMesh* gpu = meshes_.get(mesh, frame());
+  if (gpu == nullptr) return;
+  const bool transparent = material.shading == Shading::Transparent;
+  applyState(transparent ? (material.doubleSided ? State::TransparentTwoSided : State::Transparent)
+                         : (material.doubleSided ? State::OpaqueTwoSided : State::Opaque));
+  const GlProgram& program = material.shading == Shading::Unlit ? *unlit_ : *lit_;
+  useProgram(program);
+  const Uniforms& u = program.uniforms();
+  setTransforms(u, model);
+  setLightingUniforms(u);
+  setColour(u.colour, material.colour);
+  setVec3(u.rimColour, material.rimColour);
+  glUniform1f(u.rimStrength, material.rimStrength);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.get(material.texture.get(), frame()));
+  glBindVertexArray(gpu->vao);
+  glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlDevice::doDrawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) {
+  flushUi();
+  const GpuMesh* gpu = meshes_.getWithSmoothNormals(mesh, frame());
+  if (gpu == nullptr) return;
+  applyState(State::Outline);
+  useProgram(*outline_);
+  const Uniforms& u = outline_->uniforms();
+  setTransforms(u, model);
+  glUniform2f(u.viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
+  glUniform1f(u.width, width);
+  setColour(u.colour, colour);
+  glBindVertexArray(gpu->vao);
+  glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlDevice::doDrawBillboards(std::span<const Billboard> billboards, const Image* texture, BillboardBlend blend) {
+  flushUi();
+  applyState(blend == BillboardBlend::Additive ? State::ParticlesAdditive : State::Particles);
+  useProgram(*billboard_);
+  const Uniforms& u = billboard_->uniforms();
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  setVec3(u.right, cameraRight_);
+  setVec3(u.up, cameraUp_);
+  glUniform1i(u.round, texture == nullptr ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.get(texture, frame()));
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  const auto bytes = static_cast<GLsizeiptr>(billboards.size_bytes());
+  if (billboards.size() > particleCapacity_) {
+    particleCapacity_ = std::max(billboards.size(), particleCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * sizeof(Billboard)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, billboards.data());
+  glBindVertexArray(particleVao_);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(billboards.size()));
+}
+
+// ---- 2D ----
+
+void GlDevice::pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+                        glm::vec4 colour) {
+  if (texture != uiTexture_ || uiBatch_.size() + 4 > kUiQuads * 4) flushUi();
+  uiTexture_ = texture;
+  uiBatch_.push_back({min, uvMin, colour});
+  uiBatch_.push_back({{max.x, min.y}, {uvMax.x, uvMin.y}, colour});
+  uiBatch_.push_back({max, uvMax, colour});
+  uiBatch_.push_back({{min.x, max.y}, {uvMin.x, uvMax.y}, colour});
+}
+
+void GlDevice::flushUi() {
+  if (uiBatch_.empty()) return;
+  applyState(State::Ui);
+  useProgram(*ui_);
+  glUniform2f(ui_->uniforms().viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, uiTexture_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(UiVertex)), uiBatch_.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiBatch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+  uiBatch_.clear();
+}
+
+void GlDevice::doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) {
+  pushQuad(textures_.get(texture, frame()), {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+           {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, colour);
+}
+
+void GlDevice::doDrawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size, glm::vec4 colour,
+                          TextAlign align) {
+  glyphs_.clear();
+  font.layout(utf8, origin, size, align, glyphs_);
+  const GLuint atlas = textures_.get(&font.atlas(), frame());
+  for (const GlyphQuad& g : glyphs_) pushQuad(atlas, g.min, g.max, g.uvMin, g.uvMax, colour);
+}
+
+}  // namespace cf

@@ -1,0 +1,90 @@
+#pragma once
+// The GLES 3 render device. Owns its context; every program is compiled in the
+// constructor. Meshes, images and font atlases go to the GPU on first use and
+// again when their version changes. 2D quads and text are batched until a 3D
+// call, a texture change or the end of the frame.
+#include <memory>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlTextureCache.h"
+#include "engine/render/gl/RenderDevice.h"
+
+namespace cf {
+
+class GlDevice final : public RenderDevice {
+ public:
+  /// Throws std::runtime_error if a program does not compile.
+  explicit GlDevice(std::unique_ptr<GlContext> context);
+  ~GlDevice() override;
+  GlDevice(const GlDevice&) = delete;
+  GlDevice& operator=(const GlDevice&) = delete;
+
+  GlContext& context() { return *context_; }
+  glm::ivec2 drawableSize() const override { return context_->drawableSize(); }
+  void swap() override { context_->swap(); }
+  void readPixels(std::vector<std::uint8_t>& rgba) override;
+  void setCamera(const glm::mat4& view, const glm::mat4& projection) override;
+  void setLighting(const Lighting& lighting) override { lighting_ = lighting; }
+
+  /// GPU objects held (for tests of the caches).
+  std::size_t cachedMeshes() const { return meshes_.size(); }
+  std::size_t cachedTextures() const { return textures_.size(); }
+
+ protected:
+  void doBeginFrame(glm::vec4 clearColour) override;
+  void doEndFrame() override;
+  void doDrawSky(glm::vec4 top, glm::vec4 bottom) override;
+  void doDrawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) override;
+  void doDrawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) override;
+  void doDrawBillboards(std::span<const Billboard> billboards, const Image* texture,
+                        BillboardBlend blend) override;
+  void doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) override;
+  void doDrawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size, glm::vec4 colour,
+                  TextAlign align) override;
+
+ private:
+  enum class State { None, Sky, Opaque, OpaqueTwoSided, Transparent, TransparentTwoSided, Outline, Particles,
+                     ParticlesAdditive, Ui };
+  struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+  };
+
+  void createBuffers();
+  void createParticleBuffers();
+  void createUiBuffers();
+  void applyState(State state);
+  void useProgram(const GlProgram& program);
+  void setTransforms(const Uniforms& u, const glm::mat4& model);
+  void setLightingUniforms(const Uniforms& u);
+  void pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour);
+  void flushUi();
+  std::uint64_t frame() const { return stats().frame; }
+
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<GlProgram> lit_, unlit_, outline_, sky_, billboard_, ui_;
+  GlMeshCache meshes_;
+  GlTextureCache textures_;
+  Lighting lighting_;
+  glm::mat4 view_{1.0f}, projection_{1.0f}, viewProjection_{1.0f};
+  glm::vec3 cameraPos_{0.0f}, cameraRight_{1.0f, 0.0f, 0.0f}, cameraUp_{0.0f, 1.0f, 0.0f};
+  glm::ivec2 viewport_{1};
+  State state_ = State::None;
+  GLuint program_ = 0;
+
+  GLuint emptyVao_ = 0;
+  GLuint particleVao_ = 0, particleCorners_ = 0, particleInstances_ = 0;
+  std::size_t particleCapacity_ = 0;
+  GLuint uiVao_ = 0, uiVertices_ = 0, uiIndices_ = 0;
+  std::vector<UiVertex> uiBatch_;
+  GLuint uiTexture_ = 0;
+  std::vector<GlyphQuad> glyphs_;  // scratch for drawText
+};
+
+}  // namespace cf

@@ -1,0 +1,182 @@
+#pragma once
+// GLSL ES 3.00 sources of every program the GL device uses.
+// Attribute locations are fixed so one VAO layout serves all mesh programs.
+namespace cf::shaders {
+
+inline constexpr int kPosition = 0;
+inline constexpr int kNormal = 1;
+inline constexpr int kColour = 2;
+inline constexpr int kUv = 3;
+inline constexpr int kSmoothNormal = 4;
+
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColour;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColour = aColour;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Hemisphere ambient + Lambert sun + rim; also the transparent program (blended).
+inline constexpr const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColour;
+in vec2 vUv;
+uniform vec4 uColour;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;
+uniform vec3 uLightColour;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uRimColour;
+uniform float uRimStrength;
+uniform vec3 uCameraPos;
+out vec4 fragColour;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec4 base = uColour * vColour * texture(uTexture, vUv);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float diffuse = max(dot(n, uLightDir), 0.0);
+  vec3 toEye = normalize(uCameraPos - vWorld);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRimStrength;
+  fragColour = vec4(base.rgb * (ambient + uLightColour * diffuse) + uRimColour * rim, base.a);
+}
+)";
+
+inline constexpr const char* kUnlitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColour;
+in vec2 vUv;
+uniform vec4 uColour;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+  fragColour = uColour * vColour * texture(uTexture, vUv);
+}
+)";
+
+// Pushes each vertex out along its smoothed normal by uWidth pixels on screen.
+inline constexpr const char* kOutlineVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec3 aSmoothNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+  vec4 clip = uViewProjection * (uModel * vec4(aPosition, 1.0));
+  vec3 worldNormal = normalize(uNormalMatrix * aSmoothNormal);
+  vec4 clipNormal = uViewProjection * vec4(worldNormal, 0.0);
+  // Derivative of the projected point along the normal, measured in pixels.
+  vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
+  float len = length(pixels);
+  if (len > 1e-6) clip.xy += pixels / len * uWidth * 2.0 / uViewport * clip.w;
+  gl_Position = clip;
+}
+)";
+
+inline constexpr const char* kFlatFragment = R"(#version 300 es
+precision mediump float;
+uniform vec4 uColour;
+out vec4 fragColour;
+void main() { fragColour = uColour; }
+)";
+
+// One triangle covering the screen; no vertex buffer.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+out float vHeight;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vHeight = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColour;
+void main() { fragColour = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+)";
+
+// Instanced: a unit corner quad per particle, turned to face the camera.
+inline constexpr const char* kBillboardVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCentre;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColour;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vec3 p = aCentre + (uRight * aCorner.x + uUp * aCorner.y) * aSize;
+  vUv = aCorner + 0.5;
+  vColour = aColour;
+  gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kBillboardFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform int uRound;
+out vec4 fragColour;
+void main() {
+  vec4 c = vColour * texture(uTexture, vUv);
+  if (uRound == 1) c.a *= smoothstep(0.5, 0.15, length(vUv - 0.5));
+  if (c.a <= 0.002) discard;
+  fragColour = c;
+}
+)";
+
+// 2D quads and text in drawable pixels, origin bottom-left.
+inline constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = vColour * texture(uTexture, vUv); }
+)";
+
+}  // namespace cf::shaders

@@ -1,0 +1,214 @@
+#include "engine/render/gl/GlDevice.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/string_cast.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/render/Primitives.h"
+
+namespace cf {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 96;
+const glm::vec4 kTop{0.2f, 0.4f, 0.9f, 1.0f};
+const glm::vec4 kBottom{0.9f, 0.8f, 0.6f, 1.0f};
+
+glm::ivec4 bytes(glm::vec4 c) { return glm::ivec4(glm::round(c * 255.0f)); }
+
+// Off-screen GL must work wherever the tests run (CI has no display but the
+// offscreen driver); a missing context is a failure, never a skip.
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      GlContextOptions options;
+      options.width = kWidth;
+      options.height = kHeight;
+      options.offscreen = true;
+      device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
+    } catch (const std::exception& e) {
+      FAIL() << "no off-screen GL: " << e.what();
+    }
+    ASSERT_EQ(device->drawableSize(), glm::ivec2(kWidth, kHeight));
+    device->setCamera(glm::lookAt(glm::vec3(0, 0.6f, 3.0f), glm::vec3(0), glm::vec3(0, 1, 0)),
+                      glm::perspective(glm::radians(40.0f), float(kWidth) / kHeight, 0.1f, 50.0f));
+    boxMaterial.colour = {0.9f, 0.6f, 0.3f, 1.0f};
+  }
+
+  // One frame: sky, then whatever `draw` adds; returns the read-back pixels.
+  template <class F>
+  void render(F&& draw) {
+    device->beginFrame();
+    device->drawSky(kTop, kBottom);
+    draw();
+    device->endFrame();
+    device->readPixels(pixels);
+    device->swap();
+  }
+  void renderBox(const glm::mat4& model = glm::mat4(1.0f)) {
+    render([&] { device->drawMesh(box, boxMaterial, model); });
+  }
+
+  // x from the left, y from the bottom.
+  glm::ivec4 at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+  }
+  static bool near(glm::ivec4 a, glm::ivec4 b, int tolerance = 4) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::ivec4(tolerance)));
+  }
+  static int brightness(glm::ivec4 c) { return c.r + c.g + c.b; }
+  glm::ivec4 centre() const { return at(kWidth / 2, kHeight / 2); }
+  // The sky colour expected in row y.
+  static glm::ivec4 skyAt(int y) {
+    return bytes(glm::mix(kBottom, kTop, (static_cast<float>(y) + 0.5f) / kHeight));
+  }
+
+  std::unique_ptr<GlDevice> device;
+  std::vector<std::uint8_t> pixels;
+  Mesh box = primitives::box();
+  Material boxMaterial;
+};
+
+TEST_F(GlDeviceTest, SkyGradientBehindALitBox) {
+  renderBox();
+  ASSERT_EQ(pixels.size(), std::size_t(kWidth * kHeight * 4));
+  EXPECT_TRUE(near(at(kWidth / 2, kHeight - 1), bytes(kTop))) << glm::to_string(at(kWidth / 2, kHeight - 1));
+  EXPECT_TRUE(near(at(0, 0), bytes(kBottom))) << glm::to_string(at(0, 0));
+  const glm::ivec4 lit = centre();
+  EXPECT_FALSE(near(lit, skyAt(kHeight / 2), 20)) << "the box is missing: " << glm::to_string(lit);
+
+  Lighting ambientOnly;
+  ambientOnly.intensity = 0.0f;
+  device->setLighting(ambientOnly);
+  renderBox();
+  const glm::ivec4 dark = centre();
+  EXPECT_FALSE(near(dark, skyAt(kHeight / 2), 20));
+  EXPECT_GT(brightness(lit), brightness(dark) + 60) << glm::to_string(lit) << " vs " << glm::to_string(dark);
+}
+
+TEST_F(GlDeviceTest, UnlitDrawsTheFlatColour) {
+  boxMaterial.shading = Shading::Unlit;
+  renderBox();
+  EXPECT_TRUE(near(centre(), bytes(boxMaterial.colour), 2)) << glm::to_string(centre());
+}
+
+TEST_F(GlDeviceTest, RimLightsGrazingEdgesOnly) {
+  const Mesh ball = primitives::sphere();
+  Material dark;
+  dark.colour = {0.2f, 0.2f, 0.2f, 1.0f};
+  const glm::ivec2 rimPixel(kWidth / 2 + 18, kHeight / 2);  // near the silhouette
+  render([&] { device->drawMesh(ball, dark, glm::mat4(1.0f)); });
+  const glm::ivec4 plainEdge = at(rimPixel.x, rimPixel.y), plainCentre = centre();
+  dark.rimStrength = 2.0f;
+  render([&] { device->drawMesh(ball, dark, glm::mat4(1.0f)); });
+  EXPECT_GT(brightness(at(rimPixel.x, rimPixel.y)), brightness(plainEdge) + 60)
+      << glm::to_string(at(rimPixel.x, rimPixel.y)) << " vs " << glm::to_string(plainEdge);
+  EXPECT_LT(brightness(centre()), brightness(plainCentre) + 10);
+}
+
+TEST_F(GlDeviceTest, TransparentMaterialBlendsWithTheSky) {
+  boxMaterial.shading = Shading::Transparent;
+  boxMaterial.colour = {1.0f, 0.0f, 0.0f, 0.5f};
+  renderBox();
+  const glm::ivec4 c = centre();
+  EXPECT_GT(c.r, 100);
+  EXPECT_GT(c.b, 60) << "half the sky's blue shows through: " << glm::to_string(c);
+}
+
+TEST_F(GlDeviceTest, ChangedMeshIsUploadedAgain) {
+  renderBox();
+  ASSERT_FALSE(near(centre(), skyAt(kHeight / 2), 20));
+  std::vector<glm::vec3> moved = box.positions();
+  for (glm::vec3& p : moved) p.x += 10.0f;
+  box.setPositions(moved);
+  renderBox();
+  EXPECT_TRUE(near(centre(), skyAt(kHeight / 2))) << glm::to_string(centre());
+}
+
+TEST_F(GlDeviceTest, BrokenMeshIsSkippedNotDrawn) {
+  box.setIndices(std::vector<std::uint32_t>{0, 1, 99});
+  renderBox();
+  EXPECT_TRUE(near(centre(), skyAt(kHeight / 2)));
+}
+
+TEST_F(GlDeviceTest, OutlineRingsTheSilhouette) {
+  renderBox();
+  int edge = kWidth / 2;  // first sky column right of the box, on the centre row
+  while (edge < kWidth - 1 && !near(at(edge, kHeight / 2), skyAt(kHeight / 2), 6)) ++edge;
+  ASSERT_LT(edge, kWidth - 4);
+  const glm::vec4 red{1, 0, 0, 1};
+  render([&] {
+    device->drawMesh(box, boxMaterial, glm::mat4(1.0f));
+    device->drawOutline(box, glm::mat4(1.0f), red, 3.0f);
+  });
+  EXPECT_TRUE(near(at(edge + 1, kHeight / 2), bytes(red), 8)) << glm::to_string(at(edge + 1, kHeight / 2));
+  EXPECT_FALSE(near(centre(), bytes(red), 40)) << "the hull must stay behind the mesh";
+  EXPECT_TRUE(near(at(kWidth - 1, kHeight / 2), skyAt(kHeight / 2)));
+}
+
+TEST_F(GlDeviceTest, BillboardsAreSoftRoundAndAdditiveAddsUp) {
+  const std::vector<Billboard> one{{glm::vec3(0), 1.0f, glm::vec4(1, 0, 1, 1)}};
+  render([&] { device->drawBillboards(one); });
+  EXPECT_TRUE(near(centre(), glm::ivec4(255, 0, 255, 255), 6)) << glm::to_string(centre());
+  EXPECT_EQ(device->stats().billboards, 1);
+  // The quad's corner lies outside the disc.
+  const glm::ivec2 corner(kWidth / 2 + 19, kHeight / 2 + 19);  // the quad is ~44 px wide
+  EXPECT_TRUE(near(at(corner.x, corner.y), skyAt(corner.y), 6)) << glm::to_string(at(corner.x, corner.y));
+
+  const std::vector<Billboard> dim(2, Billboard{glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.2f, 0.2f, 1)});
+  render([&] { device->drawBillboards(dim, nullptr, BillboardBlend::Additive); });
+  const glm::ivec4 sky = skyAt(kHeight / 2);
+  EXPECT_TRUE(near(centre(), glm::min(sky + glm::ivec4(102, 102, 102, 0), glm::ivec4(255)), 6))
+      << glm::to_string(centre());
+}
+
+TEST_F(GlDeviceTest, RectsUseScreenPixelsAndUprightTextures) {
+  // 2x2 picture: top row red, green; bottom row blue, white.
+  const Image picture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  render([&] {
+    device->drawRect({0, 0, kWidth, kHeight}, glm::vec4(1), &picture);
+    device->drawRect({10, 20, 8, 8}, glm::vec4(0, 0, 0, 1));
+  });
+  EXPECT_TRUE(near(at(3, kHeight - 4), {255, 0, 0, 255}, 6)) << "top left: " << glm::to_string(at(3, kHeight - 4));
+  EXPECT_TRUE(near(at(kWidth - 4, kHeight - 4), {0, 255, 0, 255}, 6));
+  EXPECT_TRUE(near(at(3, 3), {0, 0, 255, 255}, 6));
+  EXPECT_TRUE(near(at(14, 24), {0, 0, 0, 255}, 2));
+  EXPECT_FALSE(near(at(14, 30), {0, 0, 0, 255}, 2));
+}
+
+TEST_F(GlDeviceTest, TextDrawsInsideItsMeasuredBox) {
+  const auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 32.0f);
+  const glm::vec2 origin{4, 40};
+  const float size = 24.0f;
+  render([&] { device->drawText(*font, "Hi", origin, size, glm::vec4(0, 0, 0, 1)); });
+  const float right = origin.x + font->width("Hi", size);
+  int inked = 0, stray = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (brightness(at(x, y)) > 200) continue;
+      const bool inside = x >= origin.x - 1 && x <= right + 1 && y >= origin.y + font->descent(size) - 1 &&
+                          y <= origin.y + font->ascent(size) + 1;
+      (inside ? inked : stray)++;
+    }
+  }
+  EXPECT_GT(inked, 40);
+  EXPECT_EQ(stray, 0);
+}
+
+TEST_F(GlDeviceTest, UnusedGpuCopiesAreFreed) {
+  {
+    const Mesh temporary = primitives::sphere();
+    render([&] { device->drawMesh(temporary, boxMaterial, glm::mat4(1.0f)); });
+  }
+  EXPECT_EQ(device->cachedMeshes(), 1u);
+  for (int i = 0; i < 800; ++i) {
+    device->beginFrame();
+    device->endFrame();
+  }
+  EXPECT_EQ(device->cachedMeshes(), 0u);
+}
+
+}  // namespace
+}  // namespace cf
