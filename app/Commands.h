@@ -1,0 +1,9 @@
+#pragma once
+#include "app/Options.h"
+
+namespace app {
+int runPlay(const Options& o);
+int runSimulate(const Options& o);
+int runShot(const Options& o);
+int runCheckCommand(const Options& o);
+}  // namespace app

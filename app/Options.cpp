@@ -1,0 +1,110 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace app {
+namespace {
+
+bool parseInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseDouble(const std::string& s, double& out) {
+  try {
+    size_t n = 0;
+    out = std::stod(s, &n);
+    return n == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  return parseInt(s.substr(0, x), w) && parseInt(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 8192 && h <= 8192;
+}
+
+std::vector<std::string> splitCommas(const std::string& s) {
+  std::vector<std::string> out;
+  std::stringstream ss(s);
+  std::string item;
+  while (std::getline(ss, item, ','))
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: critter-fusion [play|simulate|check|shot] [options]\n"
+         "  play      [--size WxH] [--dev] [--autoplay]\n"
+         "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
+         "  check     [DATA_FOLDER]\n"
+         "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
+         "  every command: [--assets DIR] [--data-dir DIR]\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  int i = 1;
+  if (i < argc && argv[i][0] != '-') o.command = argv[i++];
+  if (o.command != "play" && o.command != "simulate" && o.command != "check" && o.command != "shot") {
+    error = "unknown command \"" + o.command + "\"";
+    return std::nullopt;
+  }
+  auto value = [&](const std::string& flag) -> std::optional<std::string> {
+    if (i + 1 >= argc) {
+      error = flag + " needs a value";
+      return std::nullopt;
+    }
+    return std::string(argv[++i]);
+  };
+  for (; i < argc; ++i) {
+    const std::string a = argv[i];
+    std::optional<std::string> v;
+    if (a == "--dev") {
+      o.dev = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--all") {
+      o.all = true;
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--assets" || a == "--data-dir" || a == "--size" || a == "--level" || a == "--pick" ||
+               a == "--limit" || a == "--seed" || a == "--out" || a == "--at") {
+      if (!(v = value(a))) return std::nullopt;
+      int n = 0;
+      double d = 0;
+      if (a == "--assets") o.assets = *v;
+      else if (a == "--data-dir") o.dataDir = *v;
+      else if (a == "--out") o.out = *v;
+      else if (a == "--pick") o.picks = splitCommas(*v);
+      else if (a == "--size") {
+        if (!parseSize(*v, o.width, o.height)) return error = "--size expects WxH, got \"" + *v + "\"", std::nullopt;
+      } else if (a == "--level") {
+        if (!parseInt(*v, n) || n < 1) return error = "--level expects a level number from 1, got \"" + *v + "\"", std::nullopt;
+        o.level = n;
+      } else if (a == "--seed") {
+        if (!parseInt(*v, n) || n < 0) return error = "--seed expects a number, got \"" + *v + "\"", std::nullopt;
+        o.seed = uint32_t(n);
+      } else if (a == "--limit" || a == "--at") {
+        if (!parseDouble(*v, d) || d < 0) return error = a + " expects seconds, got \"" + *v + "\"", std::nullopt;
+        (a == "--limit" ? o.limit : o.at) = d;
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    } else {
+      o.positional.push_back(a);
+    }
+  }
+  return o;
+}
+
+}  // namespace app
