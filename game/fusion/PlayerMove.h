@@ -10,12 +10,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-// PlayerData belongs to the challenges; it lives beside ActionBase or in its own file.
-#if __has_include("game/challenges/PlayerData.h")
 #include "game/challenges/PlayerData.h"
-#else
-#include "game/challenges/ActionBase.h"
-#endif
 
 class Level;
 class ActionBase;
