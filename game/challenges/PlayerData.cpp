@@ -1,0 +1,3 @@
+#include "game/challenges/PlayerData.h"
+
+CF_RECORD(PlayerData) { t.field("playerHP", &PlayerData::playerHP); }
