@@ -1,0 +1,68 @@
+#include "game/fusion/MergeButton.h"
+
+#include <string>
+
+#include "engine/core/Reflect.h"
+#include "engine/io/Log.h"
+#include "engine/tween/Tween.h"
+#include "game/effects/EffectManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/TargetPoint.h"
+#include "game/fusion/PlayerMove.h"
+#include "game/fusion/SelectPlayer.h"
+#include "game/fusion/SelectProp.h"
+
+CF_COMPONENT(MergeButton) {
+  t.field("defaultMaterial", &MergeButton::defaultMaterial);
+  t.field("clickMaterial", &MergeButton::clickMaterial);
+  t.field("isCanClick", &MergeButton::isCanClick);
+  t.field("rd", &MergeButton::rd);
+  t.field("level", &MergeButton::level);
+  t.field("isClick", &MergeButton::isClick);
+}
+
+void MergeButton::awake() {
+  rd = getComponent<cf::Renderer>();
+  if (cf::Renderer* r = rd.get()) defaultMaterial = r->material;
+}
+
+void MergeButton::SetMaterial(bool value) {
+  if (cf::Renderer* r = rd.get()) r->material = value ? clickMaterial : defaultMaterial;
+  isCanClick = value;
+}
+
+void MergeButton::OnClickAnimation() {
+  cf::Ref<cf::Transform> self(transform());
+  cf::tween::localMoveAxis(transform(), 1, -0.43f, 0.2f).onComplete([self] {
+    cf::tween::localMoveAxis(*self, 1, -0.36f, 0.2f);
+  });
+}
+
+void MergeButton::onTap() {
+  if (!isCanClick || isClick) return;
+  Level& lvl = *level;
+  SelectProp& sp = *lvl.selectProp;
+  isClick = true;
+  sp.isMerge = true;
+  OnClickAnimation();
+  // The form is fixed now, before the tables start emptying.
+  lvl.playerType = sp.GetMixPlayType();
+  cf::log::info("巴啦啦能量，合体");
+  cf::Ref<MergeButton> self(this);
+  EffectManager::Instance().PlayElectricShockEffect(*lvl.targetPoint->electricShockTrs, *lvl.playerMove->ani,
+                                                    [self] { self->OnShockFinished(); });
+  sp.MaterialTweenMove();
+}
+
+void MergeButton::OnShockFinished() {
+  Level& lvl = *level;
+  cf::log::info("切换形态:I am " + std::string(cf::enumName(lvl.playerType)));
+  lvl.selectPlayer->ChangeMan(lvl.playerType);
+  MoveToStage();
+}
+
+cf::Async MergeButton::MoveToStage() {
+  level->playerMove->ani->setTrigger("IsShow");
+  co_await cf::wait(2.0);
+  level->playerMove->ModelDoRotateOnMix();
+}
