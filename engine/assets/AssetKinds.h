@@ -8,7 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Reflect.h"
+
 namespace cf {
+
+class Image;
+
+/// Pictures are "sprite:name" (Assets/sprites/name.png); fields hold std::shared_ptr<Image>.
+template <> struct AssetKind<Image> {
+  static constexpr const char* kind = "sprite";
+};
 
 /// Reports one problem: object path inside the asset ("" for the root), field, message.
 using AssetReport = std::function<void(const std::string& objectPath, const std::string& field, const std::string& message)>;
