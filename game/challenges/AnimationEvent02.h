@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
 
 class PlayerMove;
 class Level;
@@ -59,13 +60,16 @@ class AnimationEvent02 : public cf::Component {
   cf::Routine BigMouthAttack();
 
  private:
-  void shakeTree();
+  cf::Tween shakeTree();
   void giantAttempt();
+  void dropCoconut();
   void failAttempt();
   void spiritAttempt();
   void spiritLand();
+  void spinThenReport();
   void silkHit();
   void pullCoconut();
+  void pullDone();
   void spinCoconut();
   void reportOutcome();
 };

@@ -80,9 +80,9 @@ class Enemy : public cf::Component {
   void stepAttack(float distance);
   void walkTowardHero();
   void fireGiantBlow();
-  void heroWins();
+  /// The win's log lines and hero stop; `fallen` also fires the giant's "IsDead".
+  void heroWins(bool fallen);
   void stopHero();
-  void release(cf::GameObject& piece, const cf::Vec3& impulse);
   cf::Async PlayerWin();
   void EndGame(bool value);
   cf::Async Delay(bool value);

@@ -1,0 +1,61 @@
+#include "game/challenges/Action03.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/tween/Tween.h"
+#include "game/challenges/AI.h"
+#include "game/challenges/Links.h"
+#include "game/flow/Level.h"
+#include "game/flow/TargetPoint.h"
+
+CF_COMPONENT(Action03) {
+  t.base<ActionBase>();
+  t.field("aI", &Action03::aI);
+  t.field("camTrs", &Action03::camTrs);
+}
+
+namespace {
+using links::whileAlive;
+constexpr float kFirstWalkSeconds = 1.5f;
+constexpr float kSecondWalkSeconds = 1;
+constexpr float kTurnSeconds = 0.5f;
+const cf::Vec3 kSeatFacing(0, 180, 0);
+}  // namespace
+
+void Action03::awake() {
+  ActionBase::awake();
+  if (cf::Camera* camera = cf::Camera::main()) camTrs = camera->transform();
+}
+
+void Action03::EatFood() {}
+
+void Action03::FinishChallenge() {
+  // A level made without its camera at creation still finds one now.
+  cf::Transform& camera = camTrs ? *camTrs : links::mainCamera();
+  camera.setParent(&level->transform(), true);
+  cf::Transform& view = links::anchor(*level, &TargetPoint::PKCameraPoint);
+  cf::tween::move(camera, view.position(), 1);
+  cf::tween::rotate(camera, view.eulerAngles(), 1);
+
+  const cf::Vec3 first = links::anchor(*level, &TargetPoint::targetPointPlayerSecond).position();
+  cf::tween::move(links::heroRoot(*level), first, kFirstWalkSeconds)
+      .ease(cf::Ease::Linear)
+      .onStart(whileAlive(this, [](Action03& a) { links::heroAnimator(*a.level).setFloat("Speed", 1); }))
+      .onComplete(whileAlive(this, [](Action03& a) { a.walkToSeat(); }));
+}
+
+void Action03::walkToSeat() {
+  cf::Transform& hero = links::heroRoot(*level);
+  const cf::Vec3 seat = links::anchor(*level, &TargetPoint::secondMoveTrs).position();
+  hero.lookAt(seat);
+  cf::tween::move(hero, seat, kSecondWalkSeconds)
+      .ease(cf::Ease::Linear)
+      .onComplete(whileAlive(this, [](Action03& a) { a.turnAndStartEating(); }));
+}
+
+void Action03::turnAndStartEating() {
+  links::heroAnimator(*level).setFloat("Speed", 0);
+  cf::tween::rotate(links::heroRoot(*level), kSeatFacing, kTurnSeconds).onComplete(whileAlive(this, [](Action03& a) {
+    a.aI->gameObject().getComponent<cf::Animator>()->setBool("Eat", true);
+    links::heroAnimator(*a.level).setBool("Eat", true);
+  }));
+}

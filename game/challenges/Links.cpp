@@ -1,0 +1,24 @@
+#include "game/challenges/Links.h"
+
+#include "engine/core/Runtime.h"
+#include "game/flow/Level.h"
+#include "game/flow/TargetPoint.h"
+#include "game/fusion/PlayerMove.h"
+
+namespace links {
+
+cf::Transform& mainCamera() {
+  cf::Camera* camera = cf::Camera::main();
+  if (!camera) throw cf::MissingReference("no main camera in the scene");
+  return camera->transform();
+}
+
+cf::Animator& heroAnimator(const Level& level) { return *level.playerMove->ani; }
+
+cf::Transform& heroRoot(const Level& level) { return level.playerMove->transform(); }
+
+cf::Transform& anchor(const Level& level, cf::Ref<cf::Transform> TargetPoint::*which) {
+  return *((*level.targetPoint).*which);
+}
+
+}  // namespace links

@@ -1,0 +1,34 @@
+#pragma once
+// Small look-ups the challenge code shares: the main camera, the hero's
+// animator and the level's root. A missing link throws MissingReference,
+// which the runtime logs at the boundary of the engine call.
+#include <functional>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
+class Level;
+class TargetPoint;
+
+namespace links {
+
+/// The main camera's transform.
+cf::Transform& mainCamera();
+/// The hero's current animator (Level.playerMove.ani).
+cf::Animator& heroAnimator(const Level& level);
+/// The hero's root transform (the object of Level.playerMove).
+cf::Transform& heroRoot(const Level& level);
+/// An anchor of the level's TargetPoint.
+cf::Transform& anchor(const Level& level, cf::Ref<cf::Transform> TargetPoint::*which);
+
+/// A callback that runs fn(*self) only while `self` still exists.
+template <class T, class F>
+std::function<void()> whileAlive(T* self, F fn) {
+  return [ref = cf::Ref<T>(self), fn] {
+    if (T* alive = ref.get()) fn(*alive);
+  };
+}
+
+}  // namespace links
