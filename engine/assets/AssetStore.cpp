@@ -98,7 +98,8 @@ void AssetStore::loadMaterials() {
 }
 
 std::shared_ptr<void> AssetStore::find(std::string_view kind, std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+  // One spelling a name, so one instance an asset: "x", "ui/x", never "./x" or "a/../x".
+  if (dataRelativePath(name) != name) return nullptr;
   const std::string n(name);
   if (kind == "material") {
     auto it = materials_.find(n);

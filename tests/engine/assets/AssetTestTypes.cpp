@@ -1,0 +1,42 @@
+#include "tests/engine/assets/AssetTestTypes.h"
+
+CF_RECORD(FixtureSlot) {
+  t.field("mood", &FixtureSlot::mood);
+  t.field("go", &FixtureSlot::go);
+}
+
+CF_COMPONENT(FixtureMover) {
+  t.field("speed", &FixtureMover::speed);
+  t.field("mood", &FixtureMover::mood);
+  t.field("target", &FixtureMover::target);
+  t.field("material", &FixtureMover::material);
+}
+
+CF_COMPONENT(FixtureLevel) { t.field("number", &FixtureLevel::number); }
+
+CF_COMPONENT(FixtureTable) {
+  t.field("label", &FixtureTable::label);
+  t.field("offset", &FixtureTable::offset);
+  t.field("slots", &FixtureTable::slots);
+  t.field("self", &FixtureTable::self);
+  t.field("mover", &FixtureTable::mover);
+  t.field("levels", &FixtureTable::levels);
+  t.field("prefab", &FixtureTable::prefab);
+  t.field("mesh", &FixtureTable::mesh);
+  t.field("sprite", &FixtureTable::sprite);
+  t.field("thing", &FixtureTable::thing);
+}
+
+namespace {
+[[maybe_unused]] const bool kThingKind = cf::registerAssetKind(
+    {"fixturekind", "fixturekinds", [](const nlohmann::json& data, const std::string&, const cf::AssetReport& report) {
+       auto size = data.find("size");
+       if (!data.is_object() || size == data.end() || !size->is_number_integer()) {
+         report("", "size", "expects an integer");
+         return std::shared_ptr<void>();
+       }
+       auto thing = std::make_shared<FixtureThing>();
+       thing->size = size->get<int>();
+       return std::shared_ptr<void>(thing);
+     }});
+}  // namespace
