@@ -1,6 +1,10 @@
 #pragma once
 // Colliders on Bullet. An object's layer (GameObject::layer) decides which ray
 // casts see it; a press and release over the same collider is a tap.
+//
+// Colliders and bodies follow their transforms: the world picks up moves,
+// scale, size changes, (de)activation and layer changes before every ray cast,
+// tap check and physics step, so game code never tells it anything.
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -8,6 +12,7 @@ namespace cf {
 
 class Collider : public Component {
  public:
+  ~Collider() override;
   /// Offset of the shape from the object's origin, in its own space.
   Vec3 center{0};
   /// The world has been told about this collider (shape, pose).
@@ -18,14 +23,18 @@ class Collider : public Component {
   /// Rebuilds the physics shape after a change of size (also picks up scale changes).
   void refresh();
 
-  void* handle_ = nullptr;  // the physics world's object
+  void* handle_ = nullptr;  // the physics world's entry for this collider
 };
 
 class BoxCollider : public Collider {
  public:
   Vec3 size{1};
   /// Sets size and center from the bounds of the object's mesh (run-time add).
+  /// Without a mesh on the object itself, the meshes of its children are used;
+  /// with none at all the collider keeps its size and a warning is logged.
   void fitToMesh();
+  /// Adds a box collider to `go` fitted to its mesh bounds.
+  static BoxCollider& addFitted(GameObject& go);
 };
 
 class SphereCollider : public Collider {
@@ -33,11 +42,14 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 };
 
-/// A dynamic body for the object; needs a collider on the same object.
+/// A dynamic body for the object; takes its shape from the first active collider
+/// on the same object (a body without one falls but touches nothing).
 class RigidBody : public Component {
  public:
+  ~RigidBody() override;
   float mass = 1;
   bool useGravity = true;
+  /// Follows its transform instead of being moved by the simulation.
   bool isKinematic = false;
 
   void awake() override;
@@ -46,8 +58,9 @@ class RigidBody : public Component {
   /// An impulse in world axes (units of mass * velocity).
   void addImpulse(const Vec3& impulse);
   Vec3 velocity() const;
+  void setVelocity(const Vec3& v);
 
-  void* handle_ = nullptr;
+  void* handle_ = nullptr;  // the physics world's entry for this body
 };
 
 }  // namespace cf

@@ -2,7 +2,8 @@
 // UI widgets on a canvas. Positions are in canvas units (the reference
 // resolution); the canvas scales them to the screen. For render modes 0 and 1
 // a widget's world position is in screen pixels (origin bottom left), as seen
-// by Transform::position().
+// by Transform::position(): the root canvas sits at the screen centre with a
+// uniform scale of scaleFactor(), and its children are in canvas units.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ namespace cf {
 
 class Image;  // pixels of a sprite (engine/render/Image.h)
 
+template <> struct AssetKind<Image> {
+  static constexpr const char* kind = "sprite";
+};
+
 /// Root of a UI tree.
 class Canvas : public Component {
  public:
@@ -25,14 +30,44 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080, 1920};
   /// 0 matches width, 1 matches height, between blends (in log space).
   float matchWidthOrHeight = 0.5f;
-  /// Canvas units to screen pixels for the current screen.
+  /// Canvas units to screen pixels for the current screen (1 for a world canvas;
+  /// a canvas inside another uses the outer one's).
   float scaleFactor() const;
+  /// Size of the canvas rectangle in canvas units (the screen over scaleFactor
+  /// for a root screen canvas).
+  Vec2 size() const;
+  /// No canvas above it: it is placed on the screen and sets the render mode.
+  bool isRoot() const;
+  /// A root canvas in mode 0 or 1: placed at the screen centre, scaled.
+  bool placesOnScreen() const { return isRoot() && renderMode != 2; }
+  /// Puts a screen canvas at the screen centre with its scale (the layout pass does this).
+  void place();
+  void awake() override;
+
+  /// The outermost canvas at or above `go`, or nullptr.
+  static const Canvas* rootOf(const GameObject& go);
+};
+
+/// A data value applied once, when the component is created.
+struct InitialPosition {
+  Vec2 value{0};
+  bool set = false;
+};
+
+template <> struct Codec<InitialPosition> {
+  static std::string typeName() { return Codec<Vec2>::typeName(); }
+  static void load(const Json& j, InitialPosition& v, LoadContext& ctx) {
+    Codec<Vec2>::load(j, v.value, ctx);
+    v.set = true;
+  }
+  static void remap(InitialPosition&, const RemapTable&) {}
 };
 
 /// Rectangle layout of a UI object inside its parent rectangle.
 /// `anchoredPosition` is the offset of the pivot from the anchor reference point;
 /// it is derived from the transform's local position, so moving the transform
-/// (tweens, position writes) moves the widget.
+/// (tweens, position writes) moves the widget. When the parent rectangle changes
+/// (a new screen size), the layout pass keeps each widget's anchoredPosition.
 class RectTransform : public Component {
  public:
   Vec2 anchorMin{0.5f}, anchorMax{0.5f};
@@ -42,14 +77,23 @@ class RectTransform : public Component {
 
   Vec2 anchoredPosition() const;
   void setAnchoredPosition(Vec2 p);
-  /// The rectangle in the parent's local space (pivot at origin).
+  /// Size of the rectangle in canvas units.
   Vec2 size() const;
+  /// The rectangle in its own local space: x, y (bottom left, the pivot at the origin), width, height.
+  Vec4 localRect() const;
   /// The rectangle on screen in pixels: x, y (bottom left), width, height.
+  /// Axis-aligned bounds when the widget is rotated.
   Vec4 screenRect() const;
+  /// Point of the parent rectangle the anchored position counts from, in the parent's space.
+  Vec2 anchorReference() const;
 
-  // written by the layout pass
-  Vec2 anchoredPosition_{0};
-  Vec3 laidOutLocal_{0};
+  void awake() override;
+  /// Follows a change of the parent rectangle, keeping anchoredPosition (the layout pass).
+  void relayout();
+
+  /// "anchoredPosition" of the data: where the widget starts.
+  InitialPosition anchoredPosition_;
+  Vec2 anchorRef_{0};  // anchor reference of the last layout
   bool laidOut_ = false;
 };
 
@@ -63,6 +107,7 @@ class UiImage : public Component {
   int shape = 0;
   /// Takes presses (and blocks taps behind it).
   bool raycastTarget = false;
+  void awake() override;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -83,7 +128,10 @@ class Button : public Component {
   bool interactable = true;
   /// Adds a listener; listeners are never replaced.
   void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  /// Runs the listeners in the order added (each guarded: one failing does not stop the rest).
   void click();
+  size_t listenerCount() const { return listeners_.size(); }
+  void awake() override;
 
  private:
   std::vector<std::function<void()>> listeners_;
@@ -98,9 +146,30 @@ class UiSystem : public Service {
   void layout();
   /// The pointer press of this frame went to the UI (so it is not a 3D tap).
   bool pressTaken() const { return pressTaken_; }
+  /// The pointer release of this frame was over the UI (it ends no 3D tap).
   bool releaseTaken() const { return releaseTaken_; }
-  /// The topmost raycast-target widget under a screen pixel, or nullptr.
+  /// The topmost active widget that takes presses under a screen pixel, or nullptr:
+  /// a raycast-target UiImage, or an interactable Button by its own rectangle.
+  /// Later in scene order is on top.
   GameObject* hit(Vec2 pixel) const;
+  /// The button a press on `target` goes to: the first enabled one at or above it,
+  /// if interactable.
+  static Button* buttonFor(GameObject& target);
+  /// The button held down by the current press, or nullptr.
+  Button* pressedButton() const { return pressed_.get(); }
+
+  /// What the renderer draws: an object with an image and/or a text.
+  struct Widget {
+    GameObject* object = nullptr;
+    const Canvas* canvas = nullptr;  // the root canvas above it (nullptr: none)
+    Vec4 rect{0};                    // pixels: x, y (bottom left), width, height
+    const UiImage* image = nullptr;  // enabled image on the object, if any
+    const Text* text = nullptr;      // enabled text on the object, if any
+  };
+  /// Every active widget in drawing order (scene order: later on top); reuses `out`.
+  void collectWidgets(std::vector<Widget>& out) const;
+  /// The screen rectangle of an object's RectTransform (empty without one).
+  static Vec4 screenRectOf(const GameObject& go);
 
  private:
   void handleClicks();
@@ -110,3 +179,5 @@ class UiSystem : public Service {
 };
 
 }  // namespace cf
+
+CF_ENUM(cf::TextAlign, {"Left", cf::TextAlign::Left}, {"Center", cf::TextAlign::Center}, {"Right", cf::TextAlign::Right});

@@ -1,0 +1,98 @@
+#include "engine/ui/Ui.h"
+
+namespace cf {
+namespace {
+
+bool contains(const Vec4& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+
+bool takesPress(const GameObject& go) {
+  for (const auto& c : go.components()) {
+    if (!c->enabled || !c->hasAwoken()) continue;
+    if (auto* img = dynamic_cast<const UiImage*>(c.get()); img && img->raycastTarget) return true;
+    if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->interactable) return true;
+  }
+  return false;
+}
+
+void layoutTree(GameObject& go) {
+  if (go.isMarked()) return;
+  for (const auto& c : go.components()) {
+    if (!c->hasAwoken()) continue;
+    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->place();
+    if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->relayout();
+  }
+  for (const auto& ch : go.children()) layoutTree(*ch);
+}
+
+void hitTree(GameObject& go, Vec2 pixel, GameObject*& best) {
+  if (go.isMarked() || !go.activeSelf()) return;
+  if (takesPress(go) && contains(UiSystem::screenRectOf(go), pixel)) best = &go;
+  for (const auto& ch : go.children()) hitTree(*ch, pixel, best);
+}
+
+template <class T> const T* enabledOn(const GameObject& go) {
+  const T* t = go.getComponent<T>();
+  return t && t->enabled && t->hasAwoken() ? t : nullptr;
+}
+
+void collectTree(GameObject& go, std::vector<UiSystem::Widget>& out) {
+  if (go.isMarked() || !go.activeSelf()) return;
+  const UiImage* image = enabledOn<UiImage>(go);
+  const Text* text = enabledOn<Text>(go);
+  if (image || text) out.push_back({&go, Canvas::rootOf(go), UiSystem::screenRectOf(go), image, text});
+  for (const auto& ch : go.children()) collectTree(*ch, out);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Runtime& rt) : rt_(rt) {
+  rt.onPhase(Phase::Clicks, [this] { handleClicks(); });
+}
+
+void UiSystem::layout() {
+  // Inactive widgets too, so that they are in place when they show.
+  for (const auto& root : rt_.scene().roots()) layoutTree(*root);
+}
+
+Vec4 UiSystem::screenRectOf(const GameObject& go) {
+  const RectTransform* rt = go.getComponent<RectTransform>();
+  return rt ? rt->screenRect() : Vec4(0);
+}
+
+GameObject* UiSystem::hit(Vec2 pixel) const {
+  GameObject* best = nullptr;
+  for (const auto& root : rt_.scene().roots()) hitTree(*root, pixel, best);
+  return best;
+}
+
+Button* UiSystem::buttonFor(GameObject& target) {
+  for (GameObject* g = &target; g; g = g->parent()) {
+    Button* b = g->getComponent<Button>();
+    if (b && b->enabled && b->hasAwoken()) return b->interactable ? b : nullptr;
+  }
+  return nullptr;
+}
+
+void UiSystem::collectWidgets(std::vector<Widget>& out) const {
+  out.clear();
+  for (const auto& root : rt_.scene().roots()) collectTree(*root, out);
+}
+
+void UiSystem::handleClicks() {
+  layout();
+  pressTaken_ = releaseTaken_ = false;
+  const Input& in = rt_.input();
+  if (in.pointerPressed()) {
+    GameObject* target = hit(in.pointerPosition());
+    pressTaken_ = target != nullptr;
+    pressed_ = target ? buttonFor(*target) : nullptr;
+  }
+  if (!in.pointerReleased()) return;
+  GameObject* target = hit(in.pointerPosition());
+  releaseTaken_ = target != nullptr;
+  Button* pressed = pressed_.get();
+  pressed_.reset();
+  if (pressed && target && buttonFor(*target) == pressed && pressed->isActiveAndEnabled()) pressed->click();
+}
+
+}  // namespace cf
