@@ -93,10 +93,17 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
-  std::unique_ptr<SettingsStore> store(new SettingsStore(file));
-  const fs::path folder = file.parent_path();
+  if (file.empty()) {
+    log::error("no settings file given; settings will not be saved this session");
+    return inMemory();
+  }
+  // Absolute, so SQLite never takes a name like "file:x" for a URI.
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  std::unique_ptr<SettingsStore> store(new SettingsStore(ec ? file : absolute));
+  const fs::path folder = store->file_.parent_path();
   std::string why;
-  if (!folder.empty() && !Files::createFolders(folder, &why)) {
+  if (!Files::createFolders(folder, &why)) {
     log::errorf("cannot create settings folder {}: {}; settings will not be saved this session",
                 folder.string(), why);
     return store;
@@ -163,15 +170,22 @@ SettingsStore::Status SettingsStore::configure(std::string& why) {
   return Status::Ok;
 }
 
-// Ours is an empty database or one with our table; anything else belongs to
-// someone else and is not written into.
-SettingsStore::Status SettingsStore::checkLayout(std::string& why) {
+int SettingsStore::tryPrepare(const char* sql) const {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &raw, nullptr);
-  Statement select(raw);
+  const int rc = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
+  sqlite3_finalize(raw);
+  return rc;
+}
+
+// Ours is an empty database or one whose table our statements work on;
+// anything else belongs to someone else and is not written into.
+SettingsStore::Status SettingsStore::checkLayout(std::string& why) {
+  int rc = tryPrepare(kSelectAll);
+  if (rc == SQLITE_OK) rc = tryPrepare(kUpsert);
   if (rc == SQLITE_OK) return Status::Ok;
   if ((rc & 0xff) != SQLITE_ERROR) return fail(rc, why);
   why = errorText(db_, rc);
+  sqlite3_stmt* raw = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &raw, nullptr);
   Statement count(raw);
   if (rc != SQLITE_OK) return fail(rc, why);

@@ -42,6 +42,7 @@ class SettingsStore {
   Status connect(std::string& why);
   Status checkIntegrity(std::string& why);
   Status checkLayout(std::string& why);
+  int tryPrepare(const char* sql) const;  // SQLite result code
   Status configure(std::string& why);
   Status prepareTable(std::string& why);
   Status loadValues(std::string& why);

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "engine/io/Log.h"
 #include "tests/engine/io/TempDir.h"
@@ -163,7 +163,17 @@ const DamageCase kDamageCases[] = {
        writeAll(f, readAll(f).substr(0, 4096 + 100));
      }},
     {"another program's database",
-     [](const fs::path& f) { execOn(f, "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('a', x'00')"); }},
+     [](const fs::path& f) {
+       execOn(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+     }},
+    {"settings table of another layout",
+     [](const fs::path& f) {
+       execOn(f, "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('a', x'00')");
+     }},
+    {"settings table without a unique key",
+     [](const fs::path& f) {
+       execOn(f, "CREATE TABLE settings (key TEXT, value INTEGER); INSERT INTO settings VALUES ('Money', 3)");
+     }},
 };
 
 TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFresh) {
@@ -208,6 +218,30 @@ TEST_F(SettingsStoreTest, DamagedFileTakesItsLogAlong) {
     return p.string().ends_with("-wal") && readAll(p) == "old log";
   }));
   EXPECT_NE(readAll(file_.string() + "-wal"), "old log");
+}
+
+TEST_F(SettingsStoreTest, DamageFoundWhileWritingKeepsTheSessionsValuesInAFreshFile) {
+  auto store = SettingsStore::open(file_);
+  store->setInt("Money", 5);
+  store->setInt("CurrentLevel", 2);
+  // Another writer makes our connection reread the file, whose table page is then scribbled.
+  execOn(file_, "INSERT INTO settings VALUES ('Other', 1); PRAGMA wal_checkpoint(TRUNCATE)");
+  {
+    std::fstream f(file_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    const std::string junk(4096, '\x5a');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  log::Capture capture;
+  store->setInt("Money", 6);
+  EXPECT_TRUE(anyLineContains(capture, log::Level::Warn, file_.string() + " is damaged"));
+  EXPECT_TRUE(store->persistent());
+  store.reset();
+
+  store = SettingsStore::open(file_);
+  EXPECT_EQ(store->getInt("Money"), 6);
+  EXPECT_EQ(store->getInt("CurrentLevel"), 2);
+  EXPECT_EQ(filesStartingWith(file_.parent_path(), "settings.db.corrupt-").empty(), false);
 }
 
 TEST_F(SettingsStoreTest, ValueThatIsNoIntegerReadsZero) {
