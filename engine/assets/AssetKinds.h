@@ -8,16 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Reflect.h"
-
 namespace cf {
 
-class Image;
-
-/// Pictures are "sprite:name" (Assets/sprites/name.png); fields hold std::shared_ptr<Image>.
-template <> struct AssetKind<Image> {
-  static constexpr const char* kind = "sprite";
-};
+// Built into the store, not registered here: "material" (materials.json),
+// "mesh" (primitives and meshes/<name>.json) and "sprite" (sprites/<name>.png;
+// its AssetKind<Image> is declared in engine/ui/Ui.h).
 
 /// Reports one problem: object path inside the asset ("" for the root), field, message.
 using AssetReport = std::function<void(const std::string& objectPath, const std::string& field, const std::string& message)>;

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"  // the asset kinds of materials and meshes
+#include "engine/ui/Ui.h"              // and of sprites
 
 enum class FixtureMood { Calm, Angry, Sleepy };
 CF_ENUM(FixtureMood, {"Calm", FixtureMood::Calm}, {"Angry", FixtureMood::Angry}, {"Sleepy", FixtureMood::Sleepy});
