@@ -31,7 +31,7 @@ void pickOwner(ObjectId& owner, A& a) {
       if (!owner && a) owner = a->id();
   }
 }
-void logCoroutineFailure();
+void logCoroutineFailure(ObjectId owner);
 
 struct PromiseBase {
   ObjectId owner;
@@ -41,7 +41,7 @@ struct PromiseBase {
   explicit PromiseBase(A&... args) {
     (pickOwner(owner, args), ...);
   }
-  void unhandled_exception() { logCoroutineFailure(); }
+  void unhandled_exception() { logCoroutineFailure(owner); }
   static void* operator new(std::size_t n) { return framepool::allocate(n); }
   static void operator delete(void* p, std::size_t n) { framepool::release(p, n); }
 };
@@ -59,7 +59,8 @@ class Async {
   };
 };
 
-/// A frame routine; start it with Component::startRoutine (see Scheduler).
+/// A frame routine; start it with Component::startRoutine (owned by that component)
+/// or cf::startRoutine (owned by the component it names as a parameter, if any).
 class Routine {
  public:
   struct promise_type : detail::PromiseBase {

@@ -1,6 +1,7 @@
 #include "engine/async/Scheduler.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Component.h"
 #include "engine/core/Guard.h"
@@ -10,23 +11,29 @@
 
 namespace cf {
 
+namespace {
+Scheduler* g_current = nullptr;
+// Float durations (0.3f) widen to doubles a hair above the decimal value.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
+
 namespace detail {
-void logCoroutineFailure() {
+void logCoroutineFailure(ObjectId owner) {
+  const auto* c = dynamic_cast<const Component*>(Object::find(owner));
   try {
     throw;
   } catch (const std::exception& e) {
-    reportFailure("coroutine step", nullptr, e);
+    reportFailure("coroutine step", c, e);
   } catch (...) {
     log::error("error in coroutine step: unknown exception");
   }
 }
 }  // namespace detail
 
-namespace {
-Scheduler* g_current = nullptr;
+Scheduler& currentScheduler() {
+  if (!g_current) throw std::logic_error("a coroutine waits but no runtime is running");
+  return *g_current;
 }
-
-Scheduler& currentScheduler() { return *g_current; }
 
 std::suspend_never Routine::promise_type::final_suspend() noexcept {
   if (g_current) g_current->finished(routineId);
@@ -37,19 +44,21 @@ void WaitAwaiter::suspendOn(std::coroutine_handle<> h, detail::PromiseBase& p) {
   currentScheduler().suspend(h, p, kind, seconds);
 }
 
-Scheduler::Scheduler(Clock& clock, Scene& scene) : clock_(clock), scene_(scene) {
+Scheduler::Scheduler(Clock& clock, Scene& scene) : clock_(clock), scene_(scene), previous_(g_current) {
   g_current = this;
   waiting_.reserve(256);
   due_.reserve(256);
   live_.reserve(256);
+  doomed_.reserve(64);
   scene_.addComponentDestroyListener([this](Component& c) { stopOwner(c.id(), false); });
   scene_.addDisableListener([this](Component& c) { stopOwner(c.id(), true); });
 }
 
 Scheduler::~Scheduler() {
-  for (Entry& e : waiting_) e.handle.destroy();
-  waiting_.clear();
-  if (g_current == this) g_current = nullptr;
+  std::vector<Entry> all;
+  all.swap(waiting_);
+  for (Entry& e : all) e.handle.destroy();
+  if (g_current == this) g_current = previous_;
 }
 
 void Scheduler::suspend(std::coroutine_handle<> h, detail::PromiseBase& p, WaitKind kind, double seconds) {
@@ -59,105 +68,113 @@ void Scheduler::suspend(std::coroutine_handle<> h, detail::PromiseBase& p, WaitK
 
 void Scheduler::finished(uint32_t id) {
   if (!id) return;
-  live_.erase(std::remove(live_.begin(), live_.end(), id), live_.end());
+  live_.erase(std::remove_if(live_.begin(), live_.end(), [id](const Live& l) { return l.id == id; }), live_.end());
 }
 
-RoutineHandle Scheduler::start(Routine routine) {
+RoutineHandle Scheduler::start(Routine routine) { return launch(routine.release()); }
+
+RoutineHandle Scheduler::start(Routine routine, const Component& owner) {
   auto h = routine.release();
+  if (!h) return {};
+  if (!h.promise().owner) h.promise().owner = owner.id();
+  const auto* c = dynamic_cast<const Component*>(Object::find(h.promise().owner));
+  if (c && !c->gameObject().activeInHierarchy()) {
+    log::warnf("routine not started: {} is inactive", c->gameObject().path());
+    h.destroy();
+    return {};
+  }
+  return launch(h);
+}
+
+RoutineHandle Scheduler::launch(std::coroutine_handle<Routine::promise_type> h) {
   if (!h) return {};
   const uint32_t id = nextId_++;
   h.promise().routineId = id;
-  live_.push_back(id);
+  live_.push_back({id, h.promise().owner});
   resume({h, h.promise().owner, id, WaitKind::Frame, 0, 0});
-  return RoutineHandle{id};
+  return isRunning({id}) ? RoutineHandle{id} : RoutineHandle{};
 }
 
 bool Scheduler::isRunning(RoutineHandle handle) const {
-  return handle && std::find(live_.begin(), live_.end(), handle.id) != live_.end();
+  if (!handle) return false;
+  return std::any_of(live_.begin(), live_.end(), [&](const Live& l) { return l.id == handle.id; });
 }
 
 void Scheduler::stop(RoutineHandle handle) {
-  if (!handle) return;
-  if (handle.id == running_) {
-    stopRunning_ = true;
-    return;
-  }
-  finished(handle.id);  // a routine already due this frame sees this and ends
+  if (!isRunning(handle)) return;
+  // A routine that is running now ends at its next wait; one already taken
+  // out for this pass is dropped when its turn comes (see resume).
+  finished(handle.id);
+  destroyWaiting(handle.id);
+}
+
+void Scheduler::destroyWaiting(uint32_t routineId) {
   for (size_t i = 0; i < waiting_.size(); ++i) {
-    if (waiting_[i].routineId == handle.id) {
-      auto h = waiting_[i].handle;
-      waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
-      finished(handle.id);
-      h.destroy();
-      return;
-    }
+    if (waiting_[i].routineId != routineId) continue;
+    auto h = waiting_[i].handle;
+    waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
+    h.destroy();
+    return;
   }
 }
 
 void Scheduler::stopOwner(ObjectId owner, bool routinesOnly) {
   if (!owner) return;
-  for (size_t i = 0; i < waiting_.size();) {
-    Entry& e = waiting_[i];
+  live_.erase(std::remove_if(live_.begin(), live_.end(), [&](const Live& l) { return l.owner == owner; }), live_.end());
+  // Frames are destroyed after the list is consistent again: their locals'
+  // destructors may call back into the scheduler.
+  doomed_.clear();
+  size_t w = 0;
+  for (size_t i = 0; i < waiting_.size(); ++i) {
+    const Entry& e = waiting_[i];
     if (e.owner == owner && (!routinesOnly || e.routineId)) {
-      auto h = e.handle;
-      const uint32_t id = e.routineId;
-      waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
-      finished(id);
-      h.destroy();
+      doomed_.push_back(e.handle);
     } else {
-      ++i;
+      waiting_[w++] = e;
     }
   }
+  waiting_.resize(w);
+  if (doomed_.empty()) return;
+  std::vector<std::coroutine_handle<>> frames;
+  frames.swap(doomed_);  // a nested call gets a list of its own
+  for (auto h : frames) h.destroy();
+  frames.clear();
+  doomed_.swap(frames);  // keep the storage
 }
 
 bool Scheduler::ownerAlive(ObjectId owner) const {
   if (!owner) return true;
   auto* c = dynamic_cast<Component*>(Object::find(owner));
-  return c && !c->gameObject().isMarked();
+  return c && !c->isMarked();
 }
 
-void Scheduler::resume(Entry e) {
+void Scheduler::resume(const Entry& e) {
   if (!ownerAlive(e.owner) || (e.routineId && !isRunning({e.routineId}))) {
     finished(e.routineId);
     e.handle.destroy();
     return;
   }
-  const uint32_t prevRunning = running_;
-  const bool prevStop = stopRunning_;
-  running_ = e.routineId;
-  stopRunning_ = false;
-  const size_t before = waiting_.size();
   e.handle.resume();  // exceptions are caught by the promise
-  if (stopRunning_ && e.routineId) {
-    // It asked to stop itself: if it suspended again, end it there.
-    for (size_t i = before; i < waiting_.size(); ++i)
-      if (waiting_[i].routineId == e.routineId) {
-        auto h = waiting_[i].handle;
-        waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
-        finished(e.routineId);
-        h.destroy();
-        break;
-      }
-  }
-  running_ = prevRunning;
-  stopRunning_ = prevStop;
+  // Stopped (or its object deactivated) while it ran: end it at the wait it reached.
+  if (e.routineId && !isRunning({e.routineId})) destroyWaiting(e.routineId);
 }
 
 void Scheduler::run(bool wall) {
   due_.clear();
   const double now = wall ? clock_.wallTime() : clock_.time();
   const uint64_t frame = clock_.frameCount();
-  for (size_t i = 0; i < waiting_.size();) {
+  size_t w = 0;
+  for (size_t i = 0; i < waiting_.size(); ++i) {
     const Entry& e = waiting_[i];
     const bool mine = wall ? e.kind == WaitKind::Wall : e.kind != WaitKind::Wall;
-    const bool ready = e.kind == WaitKind::Frame ? e.frame < frame : e.due <= now + 1e-9;
+    const bool ready = e.frame < frame && (e.kind == WaitKind::Frame || e.due <= now + kTimeSlack);
     if (mine && ready) {
       due_.push_back(e);
-      waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
     } else {
-      ++i;
+      waiting_[w++] = e;
     }
   }
+  waiting_.resize(w);
   // Earlier deadlines first; equal ones in the order they began waiting.
   // (Insertion sort: stable, and no scratch allocation.)
   auto key = [](const Entry& e) { return e.kind == WaitKind::Frame ? -1e300 : e.due; };
@@ -167,7 +184,10 @@ void Scheduler::run(bool wall) {
     for (; j > 0 && key(due_[j - 1]) > key(x); --j) due_[j] = due_[j - 1];
     due_[j] = x;
   }
-  for (size_t i = 0; i < due_.size(); ++i) resume(due_[i]);
+  for (size_t i = 0; i < due_.size(); ++i) {
+    const Entry e = due_[i];
+    resume(e);
+  }
 }
 
 void Scheduler::runRoutines() { run(false); }

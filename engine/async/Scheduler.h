@@ -1,6 +1,7 @@
 #pragma once
 // Keeps suspended coroutines and resumes them when their wait is over:
 // game-time and frame waits in the routine step, wall-clock waits after it.
+// Every wait lasts at least until the next frame.
 #include <coroutine>
 #include <vector>
 
@@ -16,9 +17,14 @@ class Scheduler {
  public:
   Scheduler(Clock& clock, Scene& scene);
   ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
 
   /// Starts a routine: it runs now until its first wait.
   RoutineHandle start(Routine routine);
+  /// Starts a routine owned by `owner` (when the routine names no owner of its own);
+  /// an owner that is inactive or destroyed starts nothing.
+  RoutineHandle start(Routine routine, const Component& owner);
   /// Stops a routine; a stopped or finished one is ignored.
   void stop(RoutineHandle handle);
   bool isRunning(RoutineHandle handle) const;
@@ -30,7 +36,10 @@ class Scheduler {
   /// Resumes sequences whose wall-clock wait is over.
   void runWallWaits();
 
+  /// Suspended coroutines.
   size_t pendingCount() const { return waiting_.size(); }
+  /// Routines started and not yet finished or stopped.
+  size_t routineCount() const { return live_.size(); }
 
   // used by the awaiters
   void suspend(std::coroutine_handle<> h, detail::PromiseBase& p, WaitKind kind, double seconds);
@@ -45,18 +54,24 @@ class Scheduler {
     double due;
     uint64_t frame;
   };
-  void resume(Entry e);
+  struct Live {
+    uint32_t id;
+    ObjectId owner;
+  };
+  RoutineHandle launch(std::coroutine_handle<Routine::promise_type> h);
+  void resume(const Entry& e);
   void run(bool wall);
   bool ownerAlive(ObjectId owner) const;
+  void destroyWaiting(uint32_t routineId);
 
   Clock& clock_;
   Scene& scene_;
   std::vector<Entry> waiting_;
   std::vector<Entry> due_;
-  std::vector<uint32_t> live_;  // routines started and not yet finished or stopped
+  std::vector<Live> live_;
+  std::vector<std::coroutine_handle<>> doomed_;
   uint32_t nextId_ = 1;
-  uint32_t running_ = 0;         // routine being resumed now
-  bool stopRunning_ = false;     // it asked to be stopped while running
+  Scheduler* previous_ = nullptr;
 };
 
 }  // namespace cf

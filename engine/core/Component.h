@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/async/Async.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -49,6 +50,15 @@ class Component : public Object {
 
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
+  /// Marked by a destroy of itself or of its object; gone at the end of the frame.
+  bool isMarked() const;
+
+  /// Starts a frame routine owned by this component: it stops when the component
+  /// is destroyed or its object deactivated. Nothing starts on an inactive object.
+  RoutineHandle startRoutine(Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  /// Stops every routine this component owns (its Async sequences go on).
+  void stopAllRoutines();
 
  private:
   friend class GameObject;
@@ -58,6 +68,7 @@ class Component : public Object {
   uint64_t createdFrame_ = 0;
   bool awoken_ = false;
   bool started_ = false;
+  bool marked_ = false;
 };
 
 }  // namespace cf

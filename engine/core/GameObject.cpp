@@ -32,11 +32,7 @@ void GameObject::setActive(bool active) {
 
 void GameObject::onBecameActive() {
   if (!active_ || !scene_ || prototype_) return;
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i].get();
-    if (!c->awoken_) scene_->awakeComponent(*c);
-  }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->onBecameActive();
+  scene_->awakeTree(*this);
 }
 
 void GameObject::onBecameInactive() {

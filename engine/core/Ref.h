@@ -3,6 +3,8 @@
 // empty once its object is gone; dereferencing an empty one throws.
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/Object.h"
@@ -35,6 +37,12 @@ class Ref {
   T& require() const {
     T* p = get();
     if (!p) throw MissingReference("empty reference to " + demangle(typeid(T).name()));
+    return *p;
+  }
+  /// As require(), naming the field (and its object) in the error.
+  T& require(std::string_view field) const {
+    T* p = get();
+    if (!p) throw MissingReference("empty reference " + std::string(field) + " (" + demangle(typeid(T).name()) + ")");
     return *p;
   }
 

@@ -131,9 +131,17 @@ template <class T>
 class TypeBuilder : public FieldList<T> {
  public:
   TypeBuilder(ComponentType& type) : FieldList<T>(type.fields), type_(type) {}
+  /// Component fields are handed their owner as a Component* (as void*); the cast
+  /// back to T goes through Component so that a base at an offset still works.
   template <class V>
   TypeBuilder& field(std::string name, V T::*member) {
-    FieldList<T>::field(std::move(name), member);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = Codec<V>::typeName();
+    f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, self(o)->*member, ctx); };
+    f.copy = [member](const void* s, void* d) { self(d)->*member = self(const_cast<void*>(s))->*member; };
+    f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(self(o)->*member, t); };
+    this->out_.push_back(std::move(f));
     return *this;
   }
   /// Inherit the fields and events of a registered base type.
@@ -148,6 +156,7 @@ class TypeBuilder : public FieldList<T> {
   }
 
  private:
+  static T* self(void* o) { return static_cast<T*>(static_cast<Component*>(o)); }
   ComponentType& type_;
 };
 

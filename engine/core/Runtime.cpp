@@ -18,6 +18,7 @@ Runtime::Runtime() : scene_(std::make_unique<Scene>()) {
   g_runtime = this;
   scheduler_ = std::make_unique<Scheduler>(clock_, *scene_);
   scratch_.reserve(1024);
+  tweens_.useClock(&clock_);
   // Destroying an object kills the tweens that target it.
   scene_->addDestroyListener([this](GameObject& g) { tweens_.kill(g.transform()); });
 }
@@ -37,23 +38,30 @@ void Runtime::runPhase(Phase p) {
   for (size_t i = 0; i < hooks.size(); ++i) guarded("engine phase", nullptr, [&] { hooks[i](); });
 }
 
+// Whether a component collected at the start of a pass still gets its call:
+// an earlier call in the same pass may have destroyed, deactivated or disabled it.
+static bool stillLive(const Component& c) {
+  return c.enabled && !c.isMarked() && c.gameObject().activeInHierarchy();
+}
+
 void Runtime::runStarts() {
   scene_->collectComponents(scratch_);
   const uint64_t frame = clock_.frameCount();
   for (size_t i = 0; i < scratch_.size(); ++i) {
     Component* c = scratch_[i];
-    if (c->started_ || !c->awoken_ || c->createdFrame_ >= frame || !c->enabled) continue;
+    if (c->started_ || !c->awoken_ || c->createdFrame_ >= frame || !stillLive(*c)) continue;
     c->started_ = true;
     guarded("start", c, [&] { c->start(); });
   }
 }
 
+// Components are freed only by the end-of-frame sweep, so the pointers
+// collected here stay valid for the whole pass.
 void Runtime::runUpdates() {
   scene_->collectComponents(scratch_);
   for (size_t i = 0; i < scratch_.size(); ++i) {
-    Ref<Component> alive(scratch_[i]);  // an earlier update may have freed it? (frees only at sweep)
     Component* c = scratch_[i];
-    if (!c->started_ || !c->enabled || c->gameObject().isMarked() || !c->gameObject().activeInHierarchy()) continue;
+    if (!c->started_ || !stillLive(*c)) continue;
     guarded("update", c, [&] { c->update(); });
   }
 }

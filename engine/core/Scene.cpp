@@ -7,6 +7,10 @@
 #include "engine/io/Log.h"
 
 namespace cf {
+namespace {
+// Float delays (0.3f) widen to doubles a hair above the decimal value.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
 
 Scene::Scene() = default;
 
@@ -126,12 +130,13 @@ GameObject& Scene::place(std::unique_ptr<GameObject> copy, GameObject* parent, c
 }
 
 void Scene::awakeTree(GameObject& g) {
-  if (!g.activeSelf()) return;
-  for (size_t i = 0; i < g.components().size(); ++i) {
+  // An awake may deactivate its own object: the rest then wait for its activation.
+  for (size_t i = 0; i < g.components().size() && g.activeInHierarchy(); ++i) {
     Component* c = g.components()[i].get();
     if (!c->awoken_) awakeComponent(*c);
   }
-  for (size_t i = 0; i < g.children().size(); ++i) awakeTree(*g.children()[i]);
+  for (size_t i = 0; i < g.children().size() && g.activeInHierarchy(); ++i)
+    if (g.children()[i]->activeSelf()) awakeTree(*g.children()[i]);
 }
 
 void Scene::awakeComponent(Component& c) {
@@ -161,7 +166,16 @@ void Scene::destroy(GameObject& object, double seconds) {
   delayed_.push_back({Ref<GameObject>(object), gameTime_ + seconds});
 }
 
-void Scene::destroy(Component& component) { componentDestroyQueue_.emplace_back(component); }
+void Scene::destroy(Component& component) {
+  if (component.marked_) return;
+  component.marked_ = true;
+  componentDestroyQueue_.emplace_back(component);
+}
+
+void Scene::unload() {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (!roots_[i]->keepAcrossLoads) destroy(*roots_[i]);
+}
 
 GameObject* Scene::findRoot(std::string_view name) const {
   for (const auto& r : roots_)
@@ -205,7 +219,7 @@ void Scene::sweep() {
   for (size_t i = 0; i < delayed_.size();) {
     if (!delayed_[i].object) {
       delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
-    } else if (delayed_[i].due <= gameTime_ + 1e-9) {
+    } else if (delayed_[i].due <= gameTime_ + kTimeSlack) {
       destroy(*delayed_[i].object);
       delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
     } else {

@@ -30,13 +30,17 @@ class Scene {
 
   /// Marks now, removes at the end of the frame.
   void destroy(GameObject& object);
+  /// A scene load: destroys every root object not marked keepAcrossLoads.
+  void unload();
   /// Removes after `seconds` of game time.
   void destroy(GameObject& object, double seconds);
   void destroy(Component& component);
 
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-  /// First component of type T on an active, unmarked object, in scene order.
+  /// First component of type T (derived types count) on an object active in the
+  /// hierarchy, in scene order; objects and components marked by a destroy are skipped.
   template <class T> T* findFirst() const;
+  /// Appends every such component to `out`; with includeInactive also those on inactive objects.
   template <class T> void findAll(std::vector<T*>& out, bool includeInactive = false) const;
   /// Root object by name (unmarked), or nullptr.
   GameObject* findRoot(std::string_view name) const;
@@ -63,6 +67,8 @@ class Scene {
 
  private:
   friend class GameObject;
+  template <class T> static T* findFirstIn(const GameObject& g);
+  template <class T> static void findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive);
   std::unique_ptr<GameObject> detachRoot(GameObject& g);
   void attachRoot(std::unique_ptr<GameObject> g);
   static void mark(GameObject& g);
@@ -92,28 +98,33 @@ class Scene {
 };
 
 template <class T>
+T* Scene::findFirstIn(const GameObject& g) {
+  if (g.isMarked() || !g.activeSelf()) return nullptr;
+  for (const auto& c : g.components())
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarked()) return t;
+  for (const auto& ch : g.children())
+    if (T* t = findFirstIn<T>(*ch)) return t;
+  return nullptr;
+}
+
+template <class T>
+void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
+  if (g.isMarked() || (!includeInactive && !g.activeSelf())) return;
+  for (const auto& c : g.components())
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarked()) out.push_back(t);
+  for (const auto& ch : g.children()) findAllIn<T>(*ch, out, includeInactive);
+}
+
+template <class T>
 T* Scene::findFirst() const {
-  std::vector<const GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    const GameObject* g = stack.back();
-    stack.pop_back();
-    if (g->isMarked() || !g->activeSelf()) continue;
-    if (T* t = g->getComponent<T>()) return t;
-    for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
-  }
+  for (const auto& r : roots_)
+    if (T* t = findFirstIn<T>(*r)) return t;
   return nullptr;
 }
 
 template <class T>
 void Scene::findAll(std::vector<T*>& out, bool includeInactive) const {
-  for (const auto& r : roots_) {
-    if (r->isMarked()) continue;
-    std::vector<T*> tmp;
-    r->getComponentsInChildren<T>(tmp, includeInactive);
-    for (T* t : tmp)
-      if (!t->gameObject().isMarked()) out.push_back(t);
-  }
+  for (const auto& r : roots_) findAllIn<T>(*r, out, includeInactive);
 }
 
 }  // namespace cf

@@ -18,19 +18,26 @@ float wrapDegrees(float degrees) {
 
 Vec3 eulerFromQuat(const Quat& q) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  // m[col][row]; for R = Ry * Rx * Rz: m12 = -sin(x).
+  // m[col][row]; for R = Ry * Rx * Rz: row 1 is (cos x sin z, cos x cos z, -sin x).
   const float sx = -m[2][1];
-  float x, y, z;
-  if (std::abs(sx) < 0.99999f) {
-    x = std::asin(sx);
+  const float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  const float x = std::atan2(sx, cx);
+  float y, z;
+  if (cx > 1e-4f) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {
-    x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    // Straight up or down: yaw and roll turn about the same axis; keep it all in yaw.
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0;
   }
-  return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+  // Rounding noise just below 0 reads as 0, not as 359.9999 (a full-angle tween
+  // from there would make a whole extra turn).
+  auto angle = [](float radians) {
+    const float w = wrapDegrees(glm::degrees(radians));
+    return w > 360.0f - 1e-3f ? 0.0f : w;
+  };
+  return {angle(x), angle(y), angle(z)};
 }
 
 Quat lookRotation(const Vec3& direction, const Vec3& up) {

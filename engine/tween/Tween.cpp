@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Runtime.h"
+#include "engine/time/Clock.h"
 
 namespace cf {
+namespace {
+// A float duration (0.3f) widens to a double a hair above the decimal value,
+// and game time is a sum of frame steps: both must not cost a frame.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
 
 // ---- handle ----
 
@@ -32,6 +40,14 @@ Tween& Tween::onComplete(std::function<void()> fn) {
   if (auto* d = data()) d->onComplete = std::move(fn);
   return *this;
 }
+Tween& Tween::link(const Component& owner) {
+  if (auto* d = data()) d->link = owner.id();
+  return *this;
+}
+Tween& Tween::link(const GameObject& owner) {
+  if (auto* d = data()) d->link = owner.id();
+  return *this;
+}
 bool Tween::isActive() const { return data() != nullptr; }
 void Tween::kill() {
   if (auto* d = data()) d->alive = false;
@@ -44,6 +60,8 @@ TweenManager::TweenManager() {
   free_.reserve(256);
   active_.reserve(256);
 }
+
+double TweenManager::now() const { return clock_ ? clock_->time() : time_; }
 
 TweenData* TweenManager::get(uint32_t index, uint32_t gen) {
   if (index >= pool_.size()) return nullptr;
@@ -64,6 +82,7 @@ Tween TweenManager::add(TweenData d) {
   d.generation = gen;
   d.alive = true;
   d.started = false;
+  d.startTime = now();
   d.elapsed = 0;
   d.loopsDone = 0;
   d.seed = shakeSeed_++;
@@ -110,6 +129,21 @@ int TweenManager::activeCount() const {
   return n;
 }
 
+// The target and the linked owner must exist and not be marked for destruction.
+bool TweenManager::alive(const TweenData& d) const {
+  if (d.hasTarget) {
+    const Transform* t = d.target.get();
+    if (!t || t->gameObject().isMarked()) return false;
+  }
+  if (d.link) {
+    const Object* o = Object::find(d.link);
+    if (!o) return false;
+    if (auto* c = dynamic_cast<const Component*>(o); c && c->isMarked()) return false;
+    if (auto* g = dynamic_cast<const GameObject*>(o); g && g->isMarked()) return false;
+  }
+  return true;
+}
+
 void TweenManager::fire(uint32_t index, std::function<void()> TweenData::*slot, const char* what) {
   if (!(pool_[index].*slot)) return;
   // Moved out while it runs: the callback may kill this tween or make others
@@ -123,8 +157,9 @@ void TweenManager::fire(uint32_t index, std::function<void()> TweenData::*slot, 
 }
 
 void TweenManager::update(float dt) {
+  if (!clock_) time_ += dt;
   // Tweens made by callbacks during this pass start in this pass too.
-  for (size_t k = 0; k < active_.size(); ++k) step(active_[k], dt);
+  for (size_t k = 0; k < active_.size(); ++k) step(active_[k]);
   size_t w = 0;
   for (size_t k = 0; k < active_.size(); ++k) {
     const uint32_t i = active_[k];
@@ -137,7 +172,18 @@ void TweenManager::update(float dt) {
   active_.resize(w);
 }
 
-void TweenManager::begin(TweenData& d) {
+void TweenManager::begin(uint32_t index) {
+  TweenData& d = pool_[index];
+  if (d.kind == TweenKind::Float) {
+    if (!d.getter) return;
+    // The getter may make tweens (and move the pool) while it runs.
+    std::function<float()> get = std::move(d.getter);
+    float v = 0;
+    guarded("tween getter", nullptr, [&] { v = get(); });
+    pool_[index].from = Vec3(v);
+    pool_[index].getter = std::move(get);
+    return;
+  }
   Transform* t = d.target.get();
   switch (d.kind) {
     case TweenKind::Move: d.from = t->position(); break;
@@ -154,7 +200,7 @@ void TweenManager::begin(TweenData& d) {
       d.toRot = lookRotation(d.to - t->position());
       break;
     case TweenKind::ShakeRotation: d.fromRot = t->localRotation; break;
-    case TweenKind::Float: d.from = Vec3(d.getter ? d.getter() : 0.0f); break;
+    case TweenKind::Float: break;
   }
 }
 
@@ -169,9 +215,45 @@ float hash01(uint32_t x) {
 }
 }  // namespace
 
-void TweenManager::apply(TweenData& d, float t) {
-  Transform* tr = d.target.get();
+void TweenManager::applyShake(TweenData& d, Transform& tr, float t) {
+  if (t >= 1) {
+    tr.localRotation = d.fromRot;
+    return;
+  }
+  // Swings between random offsets that alternate in sign and fade out; the
+  // first and last keys are the start rotation itself.
+  const int n = std::max(2, int(std::round(float(d.vibrato) * d.duration)));
+  const float pos = t * float(n);
+  const int k = std::min(int(pos), n - 1);
+  auto offset = [&](int i) -> Vec3 {
+    if (i < 0 || i >= n - 1) return Vec3(0);
+    const float fade = d.fadeOut ? 1.0f - float(i) / float(n) : 1.0f;
+    const float spread = std::clamp(d.randomness / 180.0f, 0.0f, 1.0f);
+    Vec3 dir;
+    for (int a = 0; a < 3; ++a) {
+      const float sign = (i + a) % 2 == 0 ? 1.0f : -1.0f;
+      const float r = hash01(d.seed * 2654435761U + uint32_t(i * 3 + a));
+      dir[a] = sign * (1.0f - spread + spread * r);
+    }
+    return dir * d.strength * fade;
+  };
+  const Vec3 off = glm::mix(offset(k - 1), offset(k), pos - float(k));
+  tr.localRotation = d.fromRot * quatFromEuler(off);
+}
+
+void TweenManager::apply(uint32_t index, float t) {
+  TweenData& d = pool_[index];
   const float e = applyEase(d.ease, t);
+  if (d.kind == TweenKind::Float) {
+    if (!d.setter) return;
+    // The setter may make tweens (and move the pool) while it runs.
+    std::function<void(float)> set = std::move(d.setter);
+    const float v = glm::mix(d.from.x, d.to.x, e);
+    guarded("tween setter", nullptr, [&] { set(v); });
+    pool_[index].setter = std::move(set);
+    return;
+  }
+  Transform* tr = d.target.get();
   switch (d.kind) {
     case TweenKind::Move: tr->setPosition(glm::mix(d.from, d.to, e)); break;
     case TweenKind::LocalMove: tr->localPosition = glm::mix(d.from, d.to, e); break;
@@ -188,79 +270,64 @@ void TweenManager::apply(TweenData& d, float t) {
     case TweenKind::RotateFull: tr->setRotation(quatFromEuler(glm::mix(d.from, d.to, e))); break;
     case TweenKind::LocalRotateFull: tr->localRotation = quatFromEuler(glm::mix(d.from, d.to, e)); break;
     case TweenKind::Scale: tr->localScale = glm::mix(d.from, d.to, e); break;
-    case TweenKind::ShakeRotation: {
-      if (t >= 1) {
-        tr->localRotation = d.fromRot;
-        break;
-      }
-      const int n = std::max(2, int(std::round(float(d.vibrato) * d.duration)));
-      const float pos = t * float(n);
-      const int k = std::min(int(pos), n - 1);
-      auto offset = [&](int i) -> Vec3 {
-        if (i < 0 || i >= n - 1) return Vec3(0);
-        const float fade = d.fadeOut ? 1.0f - float(i) / float(n) : 1.0f;
-        const float spread = std::clamp(d.randomness / 180.0f, 0.0f, 1.0f);
-        Vec3 dir;
-        for (int a = 0; a < 3; ++a) {
-          const float sign = (i + a) % 2 == 0 ? 1.0f : -1.0f;  // alternate so it swings
-          const float r = hash01(d.seed * 2654435761U + uint32_t(i * 3 + a));
-          dir[a] = sign * (1.0f - spread + spread * r);
-        }
-        return dir * d.strength * fade;
-      };
-      const Vec3 off = glm::mix(offset(k - 1), offset(k), pos - float(k));
-      tr->localRotation = d.fromRot * quatFromEuler(off);
-      break;
-    }
-    case TweenKind::Float:
-      if (d.setter) d.setter(glm::mix(d.from.x, d.to.x, e));
-      break;
+    case TweenKind::ShakeRotation: applyShake(d, *tr, t); break;
+    case TweenKind::Float: break;
   }
 }
 
-void TweenManager::step(uint32_t index, float dt) {
+void TweenManager::step(uint32_t index) {
   TweenData& d = pool_[index];
   if (!d.alive) return;
-  if (d.hasTarget && !d.target) {
-    d.alive = false;  // its object is gone
+  if (!alive(d)) {
+    d.alive = false;  // its target or owner is gone: no callbacks
     return;
   }
   const uint32_t gen = d.generation;
-  auto stillMine = [&] { return pool_[index].alive && pool_[index].generation == gen; };
+  auto stillMine = [&] { return pool_[index].alive && pool_[index].generation == gen && alive(pool_[index]); };
   if (!d.started) {
-    // The first update reads the start value and counts no time.
+    // The first update reads the start value.
     d.started = true;
-    begin(d);
+    begin(index);
     fire(index, &TweenData::onStart, "tween onStart");
     if (!stillMine()) return;
-    if (pool_[index].duration > 0) return;
-  } else {
-    d.elapsed += dt;
   }
-  TweenData& e = pool_[index];
-  const float t = e.duration > 0 ? std::min(e.elapsed / e.duration, 1.0f) : 1.0f;
-  if (e.hasTarget && !e.target) {
-    e.alive = false;
-    return;
-  }
-  guarded("tween", nullptr, [&] { apply(pool_[index], t); });
-  fire(index, &TweenData::onUpdate, "tween onUpdate");
-  if (!stillMine() || t < 1) return;
+  if (!advance(index) || !stillMine()) return;
   TweenData& f = pool_[index];
   ++f.loopsDone;
-  if (f.loops < 0 || f.loopsDone < f.loops) {
-    // Restart: back to the start value, carrying the time past the end.
-    f.elapsed = std::max(0.0f, f.elapsed - f.duration);
-    const float u = f.duration > 0 ? std::min(f.elapsed / f.duration, 1.0f) : 0.0f;
-    guarded("tween", nullptr, [&] { apply(pool_[index], u); });
-    return;
-  }
-  f.alive = false;
-  if (f.onComplete) {
-    std::function<void()> done = std::move(f.onComplete);
-    f.onComplete = nullptr;
-    guarded("tween onComplete", nullptr, [&] { done(); });
-  }
+  if (f.loops < 0 || f.loopsDone < f.loops) return restart(index);
+  finish(index);
+}
+
+// Applies the current progress; true when the loop reached its end.
+bool TweenManager::advance(uint32_t index) {
+  TweenData& d = pool_[index];
+  const uint32_t gen = d.generation;
+  d.elapsed = now() - d.startTime;
+  // Made in this frame: its first update counts no time.
+  if (d.duration > 0 && d.elapsed <= 0) return false;
+  const bool end = d.elapsed >= double(d.duration) - kTimeSlack;
+  const float t = end ? 1.0f : float(d.elapsed / double(d.duration));
+  apply(index, t);
+  fire(index, &TweenData::onUpdate, "tween onUpdate");
+  return end && pool_[index].generation == gen;
+}
+
+// Back to the start value, carrying the time past the end into the next loop.
+void TweenManager::restart(uint32_t index) {
+  TweenData& d = pool_[index];
+  d.startTime = d.duration > 0 ? d.startTime + double(d.duration) : now();
+  d.elapsed = std::max(0.0, now() - d.startTime);
+  const float u = d.duration > 0 ? float(std::min(d.elapsed / double(d.duration), 1.0)) : 0.0f;
+  apply(index, u);
+}
+
+void TweenManager::finish(uint32_t index) {
+  TweenData& d = pool_[index];
+  d.alive = false;
+  if (!d.onComplete) return;
+  std::function<void()> done = std::move(d.onComplete);
+  d.onComplete = nullptr;
+  guarded("tween onComplete", nullptr, [&] { done(); });
 }
 
 // ---- shortcuts ----

@@ -1,6 +1,8 @@
 #pragma once
 // Tweens of transforms on game time. The end value is read when a tween is
-// made, the start value at its first update; a tween dies quietly with its target.
+// made, the start value at its first update; a tween dies quietly with its target
+// (and with the object it is linked to). A tween of duration d made at game time t
+// completes in the first frame whose game time reaches t + d.
 //
 //   tween::move(t, goal, 0.5).onComplete([] { ... });
 #include <cstdint>
@@ -13,6 +15,9 @@
 
 namespace cf {
 
+class Clock;
+class Component;
+class GameObject;
 class TweenManager;
 
 enum class TweenKind : uint8_t {
@@ -33,6 +38,10 @@ class Tween {
   Tween& onStart(std::function<void()> fn);
   Tween& onUpdate(std::function<void()> fn);
   Tween& onComplete(std::function<void()> fn);
+  /// Ties the tween to the object its callbacks belong to: it dies quietly, without
+  /// callbacks, once that component or object is destroyed.
+  Tween& link(const Component& owner);
+  Tween& link(const GameObject& owner);
   bool isActive() const;
   /// Stops it without completing.
   void kill();
@@ -51,7 +60,10 @@ struct TweenData {
   Vec3 from{0}, to{0};
   Quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
   int axis = 0;
-  float duration = 0, elapsed = 0;
+  float duration = 0;
+  double startTime = 0;  // game time the current loop began counting
+  double elapsed = 0;    // game time into the current loop
+  ObjectId link;
   int loops = 1, loopsDone = 0;
   bool started = false, alive = false, hasTarget = true;
   // shake
@@ -71,8 +83,13 @@ class TweenManager {
  public:
   TweenManager();
 
+  /// Game time comes from `clock` (the runtime's); without one, from the sum of update's dt.
+  void useClock(const Clock* clock) { clock_ = clock; }
+  /// The game time tweens count against.
+  double now() const;
+
   Tween add(TweenData d);
-  /// Advances every tween by `dt` seconds of game time.
+  /// Advances every tween to the current game time (by `dt` seconds without a clock).
   void update(float dt);
   /// Kills the tweens of a transform without completing them; returns how many.
   int kill(const Transform& target);
@@ -82,12 +99,19 @@ class TweenManager {
   TweenData* get(uint32_t index, uint32_t gen);
 
  private:
-  void step(uint32_t index, float dt);
-  void apply(TweenData& d, float t);
-  void begin(TweenData& d);
+  void step(uint32_t index);
+  bool advance(uint32_t index);
+  void restart(uint32_t index);
+  void finish(uint32_t index);
+  void apply(uint32_t index, float t);
+  void applyShake(TweenData& d, Transform& tr, float t);
+  void begin(uint32_t index);
+  bool alive(const TweenData& d) const;
   void release(uint32_t index);
   void fire(uint32_t index, std::function<void()> TweenData::*slot, const char* what);
 
+  const Clock* clock_ = nullptr;
+  double time_ = 0;
   std::vector<TweenData> pool_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;
