@@ -1,0 +1,100 @@
+#include "game/ui/MainPanel.h"
+
+#include <string>
+
+#include "engine/core/Reflect.h"
+#include "engine/io/Settings.h"
+#include "game/flow/ChildLookup.h"
+#include "game/flow/Data.h"
+#include "game/flow/GameManager.h"
+#if __has_include("game/ui/CoinTweenPanel.cpp") && __has_include("game/ui/CoinTween.h")  // TEMP until the coin flight lands
+#define CF_HAS_COIN_FLIGHT 1
+#include "game/ui/CoinTweenPanel.h"
+#endif
+
+CF_COMPONENT(MainPanel) {
+#ifdef CF_HAS_COIN_FLIGHT
+  t.field("coinTween", &MainPanel::coinTween);
+#endif
+  t.field("coinTxt", &MainPanel::coinTxt);
+  t.field("startBtn", &MainPanel::startBtn);
+  t.field("titleTxt", &MainPanel::titleTxt);
+  t.field("coinRT", &MainPanel::coinRT);
+  t.field("coinTargetTrs", &MainPanel::coinTargetTrs);
+  t.field("leftMove", &MainPanel::leftMove);
+  t.field("rightMove", &MainPanel::rightMove);
+}
+
+void MainPanel::awake() {
+  FindChildren();
+  if (cf::Button* button = startBtn.get()) {
+    cf::Ref<MainPanel> self(this);
+    button->addListener([self] {
+      if (MainPanel* panel = self.get()) panel->OnStartButtonClick();
+    });
+  }
+  SubscribeToCoinFlight();
+}
+
+void MainPanel::FindChildren() {
+  const cf::GameObject& me = gameObject();
+  coinTxt = lookup::childComponent<cf::Text>(me, "Coin/Text");
+  startBtn = lookup::childComponent<cf::Button>(me, "Start");
+  titleTxt = lookup::childComponent<cf::Text>(me, "Title/Text");
+  if (cf::GameObject* anchor = lookup::child(me, "CoinAnchor")) coinRT = anchor->transform();
+  if (cf::GameObject* icon = lookup::child(me, "Coin/Image")) coinTargetTrs = icon->transform();
+  leftMove = lookup::child(me, "SliderMove/left");
+  rightMove = lookup::child(me, "SliderMove/right");
+}
+
+void MainPanel::SubscribeToCoinFlight() {
+#ifdef CF_HAS_COIN_FLIGHT
+  CoinTweenPanel* spawner = coinTween.get();
+  if (!spawner) {
+    cf::log::errorf("{}: MainPanel.coinTween is not set; reward coins cannot be credited", gameObject().path());
+    return;
+  }
+  cf::Ref<MainPanel> self(this);
+  spawner->onReceivedCoin.AddListener([self](int count) {
+    if (MainPanel* panel = self.get()) panel->CoinReceived(count);
+  });
+#endif
+}
+
+void MainPanel::start() { SetCoin(GameManager::Instance().money); }
+
+void MainPanel::SetTitleText(int levelIndex) { titleTxt->text = "Level" + std::to_string(levelIndex + 1); }
+
+void MainPanel::SetCoin(int num) { coinTxt->text = std::to_string(num); }
+
+void MainPanel::SetLeftMoveActive(bool value) { leftMove->setActive(value); }
+
+void MainPanel::SetRightMoveActive(bool value) { rightMove->setActive(value); }
+
+void MainPanel::OnStartButtonClick() {
+  GameManager::Instance().isStart = true;
+  startBtn->gameObject().setActive(false);
+}
+
+void MainPanel::AddCoin(int count, std::function<void()> action) {
+#ifdef CF_HAS_COIN_FLIGHT
+  coinTween->ShowCoins(coinRT->position(), *coinTargetTrs, count, 2, nullptr, 1.0f);
+#else
+  (void)count;
+#endif
+  if (action) coinAction = std::move(action);
+}
+
+void MainPanel::CoinReceived(int count) {
+  GameManager& game = GameManager::Instance();
+  game.money += count;
+  SetCoin(game.money);
+  // Stored at once: a phone app is often killed without a quit notification.
+  cf::Settings::get().setInt(Data::MONEY, game.money);
+  if (coinAction) {
+    // Cleared before it runs, so an action that sets a new one keeps it.
+    std::function<void()> action = std::move(coinAction);
+    coinAction = nullptr;
+    action();
+  }
+}

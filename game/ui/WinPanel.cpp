@@ -1,0 +1,31 @@
+#include "game/ui/WinPanel.h"
+
+#include "engine/core/Reflect.h"
+#include "game/flow/ChildLookup.h"
+#include "game/flow/LevelManager.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/UIManager.h"
+
+CF_COMPONENT(WinPanel) {}
+
+void WinPanel::awake() {
+  nextBtn = lookup::childComponent<cf::Button>(gameObject(), "Next");
+  if (cf::Button* button = nextBtn.get()) {
+    cf::Ref<WinPanel> self(this);
+    button->addListener([self] {
+      if (WinPanel* panel = self.get()) panel->OnNextButtonClick();
+    });
+  }
+}
+
+void WinPanel::onDisable() { paid_ = false; }
+
+void WinPanel::OnNextButtonClick() {
+  // A second tap while the first reward is still in the air would pay twice.
+  if (paid_) return;
+  paid_ = true;
+  UIManager::Instance().mainPanel()->AddCoin(kReward, [] {
+    LevelManager::Instance().LoadNextLevel();
+    UIManager::Instance().SetWinPanelActive(false);
+  });
+}
