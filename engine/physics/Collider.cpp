@@ -113,10 +113,7 @@ void RigidBody::onDestroy() {
 
 void RigidBody::setUseGravity(bool on) {
   useGravity = on;
-  if (btRigidBody* b = bodyOf(handle_)) {
-    static_cast<BodyEntry*>(handle_)->physics->impl().applyGravity(*static_cast<BodyEntry*>(handle_));
-    if (on) b->activate(true);
-  }
+  if (auto* b = static_cast<BodyEntry*>(handle_)) b->physics->impl().applyGravity(*b);
 }
 
 void RigidBody::addImpulse(const Vec3& impulse) {

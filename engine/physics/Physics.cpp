@@ -115,7 +115,8 @@ void Physics::removeCollider(Collider& c) {
   if (e->body) w.detachBody(*e->body);
   c.handle_ = nullptr;
   auto& list = w.colliders;
-  list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == e; }));
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == e; });
+  if (it != list.end()) list.erase(it);
 }
 
 void Physics::addBody(RigidBody& rb) {
@@ -137,7 +138,8 @@ void Physics::removeBody(RigidBody& rb) {
   w.detachBody(*b);
   rb.handle_ = nullptr;
   auto& list = w.bodies;
-  list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == b; }));
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == b; });
+  if (it != list.end()) list.erase(it);
 }
 
 void Physics::sync() {
@@ -215,8 +217,9 @@ void Physics::tap(Collider& c) {
 // ---- stepping ---------------------------------------------------------------------
 
 void Physics::stepWorld() {
-  sync();
   Impl& w = *impl_;
+  if (w.bodies.empty()) return;  // colliders alone are brought up to date by the ray casts
+  sync();
   const float dt = float(rt_.clock().deltaTime());
   if (!(dt > 0)) return;
   // Steps of at most 1/60 s keep fast bodies stable after a long frame.
@@ -335,8 +338,9 @@ void Physics::Impl::placeBody(BodyEntry& b) {
   const Transform& t = b.rigidBody->transform();
   const Vec3 pos = t.position();
   const Quat rot = t.rotation();
-  const bool follow = b.kinematic || !b.placed || pos != b.lastPosition || rot != b.lastRotation;
-  if (!follow) return;
+  const bool moved = b.placed && (pos != b.lastPosition || rot != b.lastRotation);
+  if (!b.kinematic && b.placed && !moved) return;
+  if (moved && !b.kinematic) b.body->activate(true);  // moved by code or by its parent: wake up
   const Vec3 origin = b.source ? t.transformPoint(b.source->collider->center) : pos;
   const btTransform pose(toBt(rot), toBt(origin));
   b.body->setWorldTransform(pose);

@@ -165,6 +165,7 @@ class UiSystem : public Service {
     Vec4 rect{0};                    // pixels: x, y (bottom left), width, height
     const UiImage* image = nullptr;  // enabled image on the object, if any
     const Text* text = nullptr;      // enabled text on the object, if any
+    float pixelsPerUnit = 1;         // screen pixels per canvas unit (font sizes are in units)
   };
   /// Every active widget in drawing order (scene order: later on top); reuses `out`.
   void collectWidgets(std::vector<Widget>& out) const;

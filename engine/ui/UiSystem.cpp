@@ -3,7 +3,8 @@
 namespace cf {
 namespace {
 
-bool contains(const Vec4& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+bool contains(const Vec4& r, Vec2 p) {
+  return r.z > 0 && r.w > 0 && p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
 bool takesPress(const GameObject& go) {
   for (const auto& c : go.components()) {
@@ -39,7 +40,11 @@ void collectTree(GameObject& go, std::vector<UiSystem::Widget>& out) {
   if (go.isMarked() || !go.activeSelf()) return;
   const UiImage* image = enabledOn<UiImage>(go);
   const Text* text = enabledOn<Text>(go);
-  if (image || text) out.push_back({&go, Canvas::rootOf(go), UiSystem::screenRectOf(go), image, text});
+  if (image || text) {
+    UiSystem::Widget w{&go, Canvas::rootOf(go), UiSystem::screenRectOf(go), image, text};
+    if (auto* rt = go.getComponent<RectTransform>(); rt && rt->size().y > 0) w.pixelsPerUnit = w.rect.w / rt->size().y;
+    out.push_back(w);
+  }
   for (const auto& ch : go.children()) collectTree(*ch, out);
 }
 

@@ -290,6 +290,45 @@ TEST_F(RigidBodyTest, BodyUnderAMovingParentFollowsUntilReleased) {
   EXPECT_EQ(hit->gameObject, &shield);
 }
 
+TEST_F(RigidBodyTest, KinematicBodyFollowsItsTransform) {
+  GameObject& ground = box("Ground", {0, -1, 0});
+  ground.getComponent<BoxCollider>()->size = {20, 1, 20};
+  RigidBody& rb = ball({0, 0, 0}, true);
+  rb.isKinematic = true;
+  step(30);
+  EXPECT_EQ(rb.transform().position(), Vec3(0));
+  rb.transform().localPosition = {0, 0, 3};
+  EXPECT_NEAR(castForward()->distance, 12.5f, 1e-3f);
+  rb.isKinematic = false;  // now it falls onto the ground
+  step(120);
+  EXPECT_NEAR(rb.transform().position().y, 0, 0.05f);
+}
+
+TEST_F(RigidBodyTest, BodyOutlivesItsColliderAndTheReverse) {
+  RigidBody& rb = ball({0, 0, 0}, false);
+  step();
+  ASSERT_TRUE(castForward());
+  scene().destroy(*rb.gameObject().getComponent<Collider>());
+  step();
+  EXPECT_FALSE(castForward());
+  rb.addImpulse({0, 1, 0});
+  step(10);
+  EXPECT_GT(rb.transform().position().y, 0.1f);
+
+  RigidBody& other = ball({0, 0, 0}, true);
+  GameObject& go = other.gameObject();
+  step();
+  scene().destroy(other);  // only the body: the collider stays, as a plain one
+  step();
+  const float y = go.transform().position().y;
+  step(10);
+  EXPECT_EQ(go.transform().position().y, y);
+  EXPECT_EQ(castForward()->gameObject, &go);
+  destroy(go);
+  step(2);
+  EXPECT_FALSE(castForward());
+}
+
 TEST(ColliderFitTest, FitsTheMeshOfTheObjectOrOfItsChildren) {
   Runtime rt;
   GameObject& go = rt.scene().createObject("Model");

@@ -248,8 +248,9 @@ TEST_F(UiOverColliderTest, ImagesBlockTapsOnlyAsRaycastTargets) {
 }
 
 TEST_F(UiTest, WidgetsForTheRenderer) {
-  GameObject& title = widget("Title", {200, 100}, {0, 0});
-  title.addComponent<Text>().text = "Level1";
+  GameObject& title = widget("Title", {400, 100}, {0, 0});  // a plain holder
+  GameObject& label = widget("Text", {200, 100}, {0, 0}, &title);
+  label.addComponent<Text>().text = "Level1";
   GameObject& hidden = widget("Hidden", {10, 10}, {0, 0});
   hidden.addComponent<UiImage>();
   hidden.setActive(false);
@@ -258,10 +259,13 @@ TEST_F(UiTest, WidgetsForTheRenderer) {
   std::vector<UiSystem::Widget> widgets;
   UiSystem::get().collectWidgets(widgets);
   ASSERT_EQ(widgets.size(), 2u);
-  EXPECT_EQ(widgets[0].object, &title);
+  EXPECT_EQ(widgets[0].object, &label);
   EXPECT_EQ(widgets[0].text->text, "Level1");
+  EXPECT_EQ(widgets[0].image, nullptr);
   EXPECT_EQ(widgets[0].canvas, canvas);
+  EXPECT_NEAR(widgets[0].pixelsPerUnit, 0.5f, 1e-5f);
   expectRect(widgets[0].rect, {220, 455, 100, 50});
+  EXPECT_EQ(widgets[1].object, &coin);
   EXPECT_EQ(widgets[1].image->color.g, 0.8f);
 }
 
