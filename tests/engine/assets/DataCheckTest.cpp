@@ -1,10 +1,14 @@
 #include "engine/assets/DataCheck.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/assets/AssetTestTypes.h"
+#include "tests/engine/io/TempDir.h"
 
 namespace cf {
 namespace {
@@ -62,6 +66,42 @@ TEST(DataCheck, GameRulesJoinTheProblems) {
                           "-: -: -: a data check failed: rule broke",
                       }));
   EXPECT_EQ(checkDataFolder(kAssets / "good", false), std::vector<std::string>{});
+}
+
+void write(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(DataCheck, AssetFilesNameTheirFaults) {
+  test::TempDir dir;
+  write(dir / "scene.json", R"({"name":"Scene"})");
+  write(dir / "materials.json", R"({"A":{"shading":"Shiny","colour":"#12345"},"B":{"texture":"x.png","glow":1},"C":3})");
+  write(dir / "meshes/holes.json", R"({"positions":[[0,0,0],[1,0,0],[0,1,0]],"indices":[0,1,5]})");
+  write(dir / "meshes/shapes.json", R"({"positions":[[0,0,0]],"blendShapes":[{"name":"S","positions":[]}]})");
+  write(dir / "sprites/bad.png", "not a picture");
+  write(dir / "fixturekinds/none.json", R"({"size":"big"})");
+  write(dir / "fixturekinds/broken.json", "{");
+  auto problems = checkDataFolder(dir.path(), false);
+  // stb's wording of a bad picture is its own; the location is ours.
+  auto picture = std::find_if(problems.begin(), problems.end(), [](const std::string& p) { return p.find("bad.png") != p.npos; });
+  ASSERT_NE(picture, problems.end());
+  EXPECT_EQ(picture->rfind("sprites/bad.png: -: -: cannot read the picture: ", 0), 0u) << *picture;
+  problems.erase(picture);
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "materials.json: A: colour: expects a list of 4 numbers or a #rrggbb colour, got \"#12345\"",
+                "materials.json: A: shading: unknown shading \"Shiny\" (known: Lit, Unlit, Transparent)",
+                "materials.json: B: glow: unknown key (known: colour, shading, rim, rimStrength, texture, doubleSided, "
+                "gradientTop, gradientBottom)",
+                "materials.json: B: texture: expects \"sprites/name.png\", got \"x.png\"",
+                "materials.json: C: -: expects an object, got an integer",
+                "meshes/holes.json: -: -: index 5 out of range of 3 positions",
+                "meshes/shapes.json: -: blendShapes[0]: needs one delta per vertex (1)",
+                "fixturekinds/broken.json: -: -: invalid JSON: parse error at line 1, column 2: syntax error while "
+                "parsing object key - unexpected end of input; expected string literal",
+                "fixturekinds/none.json: -: size: expects an integer",
+            }));
 }
 
 TEST(DataCheck, EveryFileOfTheFolderIsLoaded) {
