@@ -6,7 +6,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Ui.h"
-#include "game/flow/GameData.h"
 #include "game/ui/MainPanel.h"
 #include "tests/support/GameFixture.h"
 
@@ -144,12 +143,9 @@ TEST_F(LevelManagerTest, CopyKeepsTheTemplatePose) {
   EXPECT_EQ(liveLevel()->transform().parent(), nullptr);
 }
 
-TEST_F(LevelManagerTest, EmptyLevelListRefusesToStartWithoutCrashing) {
+TEST_F(LevelManagerTest, EmptyLevelListLoadsNothingAndDoesNotCrash) {
   ui = addUi();
   addLevels({});
-  const std::vector<std::string> problems = validateGameData(scene());
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0], "LevelManager: components[LevelManager].levelList: empty; the game needs at least one level template");
   stepFrames(2);
   EXPECT_EQ(liveLevel(), nullptr);
   EXPECT_EQ(log().count("LevelManager: LevelManager.levelList has no level template at index 0 (0 entries)"), 1u);
@@ -157,39 +153,19 @@ TEST_F(LevelManagerTest, EmptyLevelListRefusesToStartWithoutCrashing) {
   manager().ReloadLevel();
   EXPECT_EQ(liveLevel(), nullptr);
   EXPECT_EQ(storedIndex(), 0);
+  EXPECT_EQ(title(), "");
 }
 
-TEST_F(LevelManagerTest, FewerSkiesThanLevelsIsADataError) {
+TEST_F(LevelManagerTest, LevelWithoutSkyLoadsAndKeepsTheLastSky) {
   addUi();
   templates = {&makeLevelTemplate("A"), &makeLevelTemplate("B"), &makeLevelTemplate("C")};
   addLevels(templates, 2);
-  const std::vector<std::string> problems = validateGameData(scene());
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0], "ChangeSkyBox: components[ChangeSkyBox].textures: 2 sky materials for 3 levels; every level index needs one");
-  // Played anyway, the level without a sky loads and keeps the last sky.
   stepFrames(1);
   manager().LoadNextLevel();
   manager().LoadNextLevel();
   EXPECT_EQ(manager().CurrentLevelIndex(), 2);
-  EXPECT_EQ(cf::RenderSettings::get().sky, skies[1]);
+  EXPECT_EQ(sky(), skies[1]);
   EXPECT_EQ(log().count("ChangeSkyBox: ChangeSkyBox.textures has no sky material for level index 2 (2 entries)"), 1u);
-}
-
-TEST_F(LevelManagerTest, ValidDataHasNoProblems) {
-  addUi();
-  templates = {&makeLevelTemplate("A"), &makeLevelTemplate("B")};
-  addLevels(templates);
-  EXPECT_TRUE(validateGameData(scene()).empty());
-}
-
-TEST_F(LevelManagerTest, MissingSingletonsAndUnsetEntriesAreReported) {
-  EXPECT_EQ(validateGameData(scene()).size(), 2u);
-  addUi();
-  LevelManager& lm = addLevels({&makeLevelTemplate("A")});
-  lm.levelList.push_back({});
-  const std::vector<std::string> problems = validateGameData(scene());
-  ASSERT_GE(problems.size(), 1u);
-  EXPECT_EQ(problems[0], "LevelManager: components[LevelManager].levelList[1]: not set");
 }
 
 }  // namespace

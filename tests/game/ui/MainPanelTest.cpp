@@ -54,7 +54,7 @@ TEST_F(MainPanelTest, TitleAndCounterTexts) {
 TEST_F(MainPanelTest, StartButtonSetsTheFlagAndGoesAway) {
   ui = buildGame(1);
   EXPECT_FALSE(GameManager::Instance().isStart);
-  main().OnStartButtonClick();
+  main().startBtn->click();
   EXPECT_TRUE(GameManager::Instance().isStart);
   EXPECT_FALSE(main().startBtn->gameObject().activeSelf());
   LevelManager::Instance().LoadNextLevel();
@@ -105,7 +105,7 @@ TEST_F(MainPanelTest, ReloadFromTheLosePanel) {
   LevelManager::Instance().LoadNextLevel();
   Level* before = liveLevel();
   UIManager::Instance().SetLosePanelActive(true);
-  ui.losePanel->OnReloadButtonClick();
+  ui.losePanel->reloadBtn->click();
   EXPECT_FALSE(ui.losePanel->gameObject().activeSelf());
   EXPECT_EQ(LevelManager::Instance().CurrentLevelIndex(), 1);
   EXPECT_NE(liveLevel(), before);
