@@ -1,6 +1,7 @@
 #pragma once
 // Animator component: runs a controller asset (parameters, layers, states,
 // transitions, clips with events and part tracks) on its object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,12 +13,14 @@
 namespace cf {
 
 class AnimatorController;  // asset, see AnimatorController.h
+struct AnimatorTransition;
+enum class ParameterType;
 class Animator;
 
 /// What a state behaviour is told about the state.
 struct AnimatorStateInfo {
   std::string name;
-  float normalizedTime = 0;
+  float normalizedTime = 0;  ///< clip seconds played / clip length, counting loops
 };
 
 /// Attached to a state in the controller asset (by registered name).
@@ -34,6 +37,9 @@ void registerStateBehaviour(std::string name, std::unique_ptr<StateMachineBehavi
   [[maybe_unused]] static const bool cfBehaviour_##Type = (::cf::registerStateBehaviour(             \
       #Type, [] { return std::unique_ptr<::cf::StateMachineBehaviour>(new Type()); }), true)
 
+/// Runs in the runtime's Phase::Animators (AnimatorSystem). Events fire on the
+/// components of this object that register a handler of the event's name.
+/// Setting `controller` to another asset restarts the animator with its defaults.
 class Animator : public Component {
  public:
   std::shared_ptr<AnimatorController> controller;
@@ -58,15 +64,45 @@ class Animator : public Component {
   std::string currentState(int layer = 0) const;
   /// Seconds spent in the current state of a layer.
   float stateTime(int layer = 0) const;
+  /// Clip seconds played in the current state / clip length, counting loops.
+  float normalizedTime(int layer = 0) const;
 
   /// Advances by `dt` seconds of game time: transitions, clip time, events, part tracks.
   void advance(float dt);
 
   struct Impl;
+  Animator();
   ~Animator() override;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  struct ParamValue;
+  struct Binding;
+  /// One advance: who runs it and which build of the state it started on.
+  struct Pass {
+    Ref<Animator> self;
+    uint64_t generation;
+  };
+  using BehaviourCall = void (StateMachineBehaviour::*)(Animator&, const AnimatorStateInfo&, int);
+
+  Impl& state() const;
+  void warnOnce(std::string_view key, const std::string& message) const;
+  ParamValue* parameter(std::string_view name, ParameterType wanted) const;
+  double normalized(size_t layer) const;
+  bool stillRunning(const Pass& pass) const;
+  bool stepLayer(size_t layer, double dt, const Pass& pass);
+  bool playClip(size_t layer, double dt, const Pass& pass);
+  bool enterState(size_t layer, int stateIndex, const Pass& pass);
+  bool exitState(size_t layer, const Pass& pass);
+  bool callBehaviours(size_t layer, BehaviourCall call, const Pass& pass);
+  bool fireEvent(const std::string& function, const Pass& pass);
+  int pickTransition(size_t layer) const;
+  bool transitionHolds(size_t layer, const AnimatorTransition& t) const;
+  void consumeTriggers(const AnimatorTransition& t);
+  void applyPose();
+  void resetBinding(Binding& b);
+  void blendClip(size_t clipIndex, double clipTime, float weight);
+
+  mutable std::unique_ptr<Impl> impl_;
 };
 
 template <> struct AssetKind<AnimatorController> {
