@@ -3,17 +3,31 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CF_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define CF_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define CF_POISON(p, n) ((void)(p), (void)(n))
+#define CF_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace cf::framepool {
 namespace {
 
 constexpr std::size_t kClasses[] = {128, 256, 512, 1024, 2048};
 constexpr int kClassCount = 5;
 
+// Free blocks stay poisoned under AddressSanitizer, so a frame used after it
+// ended is still caught although its memory is kept.
 struct Pool {
   std::vector<void*> free[kClassCount];
   ~Pool() {
-    for (auto& list : free)
-      for (void* p : list) ::operator delete(p);
+    for (int c = 0; c < kClassCount; ++c)
+      for (void* p : free[c]) {
+        CF_UNPOISON(p, kClasses[c]);
+        ::operator delete(p);
+      }
   }
 };
 
@@ -37,6 +51,7 @@ void* allocate(std::size_t size) {
   if (!list.empty()) {
     void* p = list.back();
     list.pop_back();
+    CF_UNPOISON(p, kClasses[c]);
     return p;
   }
   list.reserve(64);
@@ -47,6 +62,13 @@ void release(void* p, std::size_t size) {
   const int c = classOf(size);
   if (c < 0) return ::operator delete(p);
   pool().free[c].push_back(p);
+  CF_POISON(p, kClasses[c]);
+}
+
+std::size_t pooledBlocks() {
+  std::size_t n = 0;
+  for (const auto& list : pool().free) n += list.size();
+  return n;
 }
 
 }  // namespace cf::framepool

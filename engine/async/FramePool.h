@@ -7,5 +7,7 @@ namespace cf::framepool {
 
 void* allocate(std::size_t size);
 void release(void* p, std::size_t size);
+/// Free blocks kept for reuse (all size classes).
+std::size_t pooledBlocks();
 
 }  // namespace cf::framepool

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Scene.h"
@@ -70,7 +71,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     transform_.setPosition(worldPos);
     transform_.setRotation(worldRot);
     const Vec3 ps = newParent ? newParent->transform_.lossyScale() : Vec3(1);
-    transform_.localScale = worldScale / glm::max(ps, Vec3(1e-6f));
+    for (int i = 0; i < 3; ++i)  // a flattened parent axis keeps the child's own scale
+      if (std::abs(ps[i]) > 1e-6f) transform_.localScale[i] = worldScale[i] / ps[i];
   }
   const bool isActive = activeInHierarchy();
   if (!wasActive && isActive) onBecameActive();

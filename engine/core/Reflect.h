@@ -89,7 +89,12 @@ template <class R> struct RecordInfo {
     static std::vector<FieldInfo> f;
     return f;
   }
-  static inline std::string name;
+  // A function-local static: a static member of a template is initialised in no
+  // fixed order and could wipe the name registered before it.
+  static std::string& name() {
+    static std::string n;
+    return n;
+  }
 };
 
 template <class Owner>
@@ -205,7 +210,7 @@ class TypeRegistry {
 /// Records (plain structs used as field values) describe their fields the same way.
 template <class R>
 bool registerRecord(const char* name, void (*describe)(FieldList<R>&)) {
-  RecordInfo<R>::name = name;
+  RecordInfo<R>::name() = name;
   FieldList<R> list(RecordInfo<R>::fields());
   describe(list);
   return true;
@@ -359,7 +364,7 @@ template <class V> struct Codec<std::vector<V>> {
 
 template <class R>
 struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
-  static std::string typeName() { return RecordInfo<R>::name.empty() ? std::string("record") : RecordInfo<R>::name; }
+  static std::string typeName() { return RecordInfo<R>::name().empty() ? std::string("record") : RecordInfo<R>::name(); }
   static void load(const Json& j, R& v, LoadContext& ctx) {
     if (!j.is_object()) return ctx.error("expects a " + typeName() + " record, got " + detail::jsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {

@@ -130,6 +130,7 @@ GameObject& Scene::place(std::unique_ptr<GameObject> copy, GameObject* parent, c
 }
 
 void Scene::awakeTree(GameObject& g) {
+  if (g.isPrototype()) return;
   // An awake may deactivate its own object: the rest then wait for its activation.
   for (size_t i = 0; i < g.components().size() && g.activeInHierarchy(); ++i) {
     Component* c = g.components()[i].get();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -40,6 +41,8 @@ class Scene {
   /// First component of type T (derived types count) on an object active in the
   /// hierarchy, in scene order; objects and components marked by a destroy are skipped.
   template <class T> T* findFirst() const;
+  /// As findFirst, the first one for which `pred(const T&)` holds.
+  template <class T, class P> T* findFirst(P&& pred) const;
   /// Appends every such component to `out`; with includeInactive also those on inactive objects.
   template <class T> void findAll(std::vector<T*>& out, bool includeInactive = false) const;
   /// Root object by name (unmarked), or nullptr.
@@ -67,7 +70,7 @@ class Scene {
 
  private:
   friend class GameObject;
-  template <class T> static T* findFirstIn(const GameObject& g);
+  template <class T, class P> static T* findFirstIn(const GameObject& g, P& pred);
   template <class T> static void findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive);
   std::unique_ptr<GameObject> detachRoot(GameObject& g);
   void attachRoot(std::unique_ptr<GameObject> g);
@@ -97,13 +100,13 @@ class Scene {
   mutable std::vector<const GameObject*> scratch_;
 };
 
-template <class T>
-T* Scene::findFirstIn(const GameObject& g) {
+template <class T, class P>
+T* Scene::findFirstIn(const GameObject& g, P& pred) {
   if (g.isMarked() || !g.activeSelf()) return nullptr;
   for (const auto& c : g.components())
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarked()) return t;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarked() && pred(std::as_const(*t))) return t;
   for (const auto& ch : g.children())
-    if (T* t = findFirstIn<T>(*ch)) return t;
+    if (T* t = findFirstIn<T>(*ch, pred)) return t;
   return nullptr;
 }
 
@@ -117,8 +120,13 @@ void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeIna
 
 template <class T>
 T* Scene::findFirst() const {
+  return findFirst<T>([](const T&) { return true; });
+}
+
+template <class T, class P>
+T* Scene::findFirst(P&& pred) const {
   for (const auto& r : roots_)
-    if (T* t = findFirstIn<T>(*r)) return t;
+    if (T* t = findFirstIn<T>(*r, pred)) return t;
   return nullptr;
 }
 

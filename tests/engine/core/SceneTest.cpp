@@ -238,6 +238,25 @@ TEST_F(SceneTest, FindFirstWalksTheSceneInOrderAndSkipsInactiveObjects) {
   EXPECT_EQ(world().findFirst<Base>(), nullptr);
 }
 
+TEST_F(SceneTest, FindFirstTakesACondition) {
+  auto& one = world().createObject("One").addComponent<SceneTestLink>();
+  auto& two = world().createObject("Two").addComponent<SceneTestLink>();
+  one.number = 1;
+  two.number = 2;
+  EXPECT_EQ(world().findFirst<SceneTestLink>([](const SceneTestLink& l) { return l.number == 2; }), &two);
+  EXPECT_EQ(world().findFirst<SceneTestLink>([](const SceneTestLink& l) { return l.number == 3; }), nullptr);
+}
+
+TEST_F(SceneTest, ACopyMadeInsideATemplateStaysAsleep) {
+  GameObject& proto = world().createPrototype("Proto");
+  GameObject& part = world().createObject("Part");
+  part.addComponent<SceneTestLink>();
+  GameObject& copy = world().instantiate(part, &proto);
+  EXPECT_TRUE(copy.isPrototype());
+  EXPECT_EQ(copy.getComponent<SceneTestLink>()->awakes, 0);
+  EXPECT_EQ(world().findFirst<SceneTestLink>(), part.getComponent<SceneTestLink>());
+}
+
 TEST_F(SceneTest, DestroyingAComponentLeavesItsObject) {
   GameObject& g = world().createObject("G");
   Base& b = g.addComponent<Base>();

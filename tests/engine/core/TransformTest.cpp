@@ -56,6 +56,15 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
   expectNear(c.localScale, Vec3(2));
 }
 
+TEST_F(TransformTest, KeepingTheWorldScaleUnderAMirroredOrFlatParent) {
+  GameObject& mirror = world().createObject("Mirror");
+  mirror.transform().localScale = {-2, 0, 4};
+  Transform& c = world().createObject("Loose").transform();
+  c.localScale = {1, 3, 2};
+  c.setParent(&mirror.transform());
+  expectNear(c.localScale, {-0.5f, 3, 0.5f});  // a flat axis keeps the child's own
+}
+
 TEST_F(TransformTest, EulerAnglesAreDegreesYawThenPitchThenRoll) {
   struct Case {
     Vec3 euler;
