@@ -8,6 +8,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Reflect.h"
 #include "tests/engine/anim/AnimatorTestSupport.h"
+#include "tests/support/AllocCounter.h"
 
 // Receives the clips' events and keeps the order they came in.
 struct AnimTestReceiver : cf::Component {
@@ -232,7 +233,9 @@ TEST_F(AnimatorTest, AnEventNobodyHandlesIsLoggedOnceAtDebugLevel) {
   const std::string line = "Animator on Lonely: no component handles animation event \"Begin\"";
   EXPECT_EQ(log.count(line), 1u);
   for (const auto& l : log.lines()) {
-    if (l.text == line) EXPECT_EQ(l.level, log::Level::Debug);
+    if (l.text == line) {
+      EXPECT_EQ(l.level, log::Level::Debug);
+    }
   }
   EXPECT_EQ(log.count("Animator on Hero: no component handles animation event \"Begin\""), 0u);
 }
@@ -276,6 +279,25 @@ TEST_F(AnimatorTest, StateBehaviourRunsOnExit) {
   EXPECT_FLOAT_EQ(animator.getLayerWeight(1), 0);
   step(1);
   EXPECT_FLOAT_EQ(hero.find("Body")->transform().localScale.x, 1);  // back to its rest pose
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionDoesNotRestartTheStateItLeadsTo) {
+  animator.setBool("IsDead", true);
+  step(11);
+  EXPECT_EQ(animator.currentState(), "Dead");
+  EXPECT_NEAR(animator.stateTime(), 10 * kFrame, 1e-5);
+}
+
+TEST_F(AnimatorTest, SteadyFramesDoNotAllocate) {
+  hero.addComponent<AnimTestReceiver>();
+  animator.setFloat("Speed", 1);
+  animator.setLayerWeight(1, 0.5f);
+  animator.setBool("Get", true);
+  for (int i = 0; i < 90; ++i) animator.advance(float(kFrame));
+  ASSERT_TRUE(allocationCounterActive());
+  AllocScope scope;
+  for (int i = 0; i < 240; ++i) animator.advance(float(kFrame));
+  EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST_F(AnimatorTest, LayerZeroWeightIsAlwaysOne) {

@@ -88,6 +88,7 @@ TEST_F(ParticleSystemTest, PoolNeverGrowsAndSteadyFramesDoNotAllocate) {
   const Particle* storage = p.particles().data();
   step(5);
   EXPECT_EQ(p.aliveCount(), 16);
+  ASSERT_TRUE(test::allocationCounterActive());
   test::AllocScope scope;
   for (int i = 0; i < 120; ++i) p.simulate(float(kFrame));
   EXPECT_EQ(scope.count(), 0u);
@@ -169,8 +170,11 @@ TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
     });
     p.simulate(0);
     ASSERT_EQ(p.aliveCount(), 100);
-    for (const Particle& q : p.particles())
-      if (q.alive) EXPECT_TRUE(c.fits(q.position, q.velocity)) << int(c.shape);
+    for (const Particle& q : p.particles()) {
+      if (q.alive) {
+        EXPECT_TRUE(c.fits(q.position, q.velocity)) << int(c.shape);
+      }
+    }
     p.clear();
     p.enabled = false;
   }
