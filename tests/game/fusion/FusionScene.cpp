@@ -5,7 +5,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/Collider.h"
 #include "engine/core/Runtime.h"
+#include "game/effects/EffectManager.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/MainPanel.h"
 #include "game/flow/Level.h"
 #include "game/flow/TargetPoint.h"
 #include "game/fusion/MergeButton.h"
@@ -286,11 +288,15 @@ namespace fusiontest {
 void FusionFixture::build(const FusionOptions& options) {
   ui = addUi();
   scene().createObject("GameManager").addComponent<GameManager>();
+  EffectManager& effects = scene().createObject("EffectManager").addComponent<EffectManager>();
+  effects.electricShockGo = scene().createPrototype("ElectricShock");
+  effects.electricShockGo02 = scene().createPrototype("ElectricShock02");
   f = buildFusionLevel(scene(), options);
 }
 
 void FusionFixture::startGame() {
-  GameManager::Instance().isStart = true;
+  ui.mainPanel->OnStartButtonClick();  // also takes the start button off the screen
+  EffectManager::Instance();  // its first look-up logs the object's name
   log().clear();
 }
 

@@ -1,5 +1,6 @@
 #include "game/fusion/MergeButton.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -156,11 +157,17 @@ TEST_F(MergeButtonTest, MergeTimeline) {
   const cf::Vec3 tableScale = f.table1->transform().localScale;
   f.button->onTap();
 
-  stepTo(t0 + 0.2 - 0.02);
-  EXPECT_GT(f.button->transform().localPosition.y, -0.43f);
+  float lowest = 0;
+  while (now() < t0 + 0.2 - 0.02) {
+    stepFrames(1);
+    lowest = std::min(lowest, f.button->transform().localPosition.y);
+  }
   EXPECT_TRUE(f.tableModel(1, K::Fire).activeSelf());
-  stepTo(t0 + 0.2 + 0.02);
-  EXPECT_NEAR(f.button->transform().localPosition.y, -0.43f, 0.01);
+  while (now() < t0 + 0.2 + 0.02) {
+    stepFrames(1);
+    lowest = std::min(lowest, f.button->transform().localPosition.y);
+  }
+  EXPECT_NEAR(lowest, -0.43f, 1e-4) << "sinks to -0.43 by 0.2 s";
   EXPECT_NEAR(f.table1->transform().localScale.x, tableScale.x * 0.2f, 1e-4);
   EXPECT_EQ(f.table1->currentProp.get(), nullptr) << "table models destroyed";
   EXPECT_EQ(f.table2->currentProp.get(), nullptr);
@@ -182,6 +189,9 @@ TEST_F(MergeButtonTest, MergeTimeline) {
   EXPECT_FALSE(f.defaultModel->activeSelf());
   EXPECT_TRUE(f.formModel(PlayerType::FireGiant)->activeSelf());
   EXPECT_EQ(f.playerMove->ani.get(), f.formModel(PlayerType::FireGiant)->getComponent<cf::Animator>());
+  stepFrames(2);
+  EXPECT_EQ(f.playerMove->ani->currentState(), "Show") << "IsShow went to the new form's animator";
+  EXPECT_EQ(f.defaultAnimator->currentState(), "Idle");
 
   stepTo(t0 + 2.2 + 0.02);
   EXPECT_EQ(pot1.get(), nullptr) << "pot object destroyed";

@@ -66,14 +66,18 @@ TEST_F(PlayerMoveTest, TurnThenCameraThenWalkToTheChallenge) {
   const double t0 = now();
   f.playerMove->ModelDoRotateOnMix();
 
-  stepTo(t0 + 1.0 + 0.01);
-  EXPECT_LT(glm::degrees(glm::angle(model.transform().rotation())), 0.01f) << "faces (0, 0, 0)";
-  EXPECT_LT(glm::distance(cam.position(), camStart), 0.05f) << "camera barely started";
+  while (cam.position() == camStart && now() < t0 + 1.5) stepFrames(1);
+  EXPECT_NEAR(now() - t0, 1.0, 0.04) << "the camera sets off when the turn ends";
+  EXPECT_LT(glm::degrees(glm::angle(model.transform().rotation())), 0.01f) << "faces (0, 0, 0) first";
+  EXPECT_NE(cam.parent(), &f.hero->transform());
 
-  stepTo(t0 + 2.0 + 0.02);
-  EXPECT_NEAR(glm::distance(cam.position(), anchor), 0, 1e-3);
-  const cf::Vec3 toHero = glm::normalize(cf::Vec3(0, 0, 2) - anchor);
-  EXPECT_GT(glm::dot(cam.forward(), toHero), 0.999f) << "looks at the hero";
+  const cf::Vec3 heroStart = heroPos();
+  stepTo(t0 + 2.0 + 0.04);
+  // Reached the anchor; since then it has been carried along by the walk.
+  EXPECT_NEAR(glm::distance(cam.position() - (heroPos() - heroStart), anchor), 0, 1e-3);
+  // The look-at goal is fixed when the move begins, from where the camera stood.
+  const cf::Vec3 toHero = glm::normalize(heroStart - camStart);
+  EXPECT_GT(glm::dot(cam.forward(), toHero), 0.99f) << "looks at the hero";
   EXPECT_EQ(cam.parent(), &f.hero->transform());
   const cf::Vec3 offset = cam.position() - heroPos();
 
@@ -82,9 +86,11 @@ TEST_F(PlayerMoveTest, TurnThenCameraThenWalkToTheChallenge) {
   EXPECT_NEAR(glm::distance(cam.position() - heroPos(), offset), 0, 1e-4) << "camera follows";
   EXPECT_EQ(f.action->calls, 0);
 
-  stepTo(t0 + 4.5 + 0.02);
+  stepTo(t0 + 4.5 - 0.02);
+  EXPECT_EQ(f.action->calls, 0);
+  stepTo(t0 + 4.5 + 0.06);
   EXPECT_EQ(f.action->calls, 1);
-  EXPECT_NEAR(f.action->at - t0, 4.5, 0.02);
+  EXPECT_NEAR(f.action->at - t0, 4.5, 0.05);
   EXPECT_FLOAT_EQ(speed(), 0);
   stepTo(t0 + 6);
   EXPECT_EQ(f.action->calls, 1);

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, HalfScreenDragTest,
                          [](const auto& info) { return std::to_string(info.param.first) + "wide"; });
 
 TEST_F(PropSliderTest, ADragThatMovedIsNotAPickAStillPressIs) {
-  buildWith({-20, 20});
+  buildWith({0});  // the release snaps the strip back to where it was
   startGame();
   cf::GameObject& hippo = f.row(K::Hippo).gameObject();
   const cf::Vec2 at = pixelOf(hippo);
