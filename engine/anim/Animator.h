@@ -46,6 +46,7 @@ class Animator : public Component {
 
   void awake() override;
 
+  /// Parameters by name; an unknown name or the wrong type warns once and is ignored.
   void setBool(std::string_view name, bool value);
   void setFloat(std::string_view name, float value);
   void setInteger(std::string_view name, int value);
@@ -56,6 +57,7 @@ class Animator : public Component {
   int getInteger(std::string_view name) const;
   bool hasParameter(std::string_view name) const;
 
+  /// Clamped to 0..1; layer 0 always stays at 1.
   void setLayerWeight(int layer, float weight);
   float getLayerWeight(int layer) const;
   int layerCount() const;
@@ -67,7 +69,10 @@ class Animator : public Component {
   /// Clip seconds played in the current state / clip length, counting loops.
   float normalizedTime(int layer = 0) const;
 
-  /// Advances by `dt` seconds of game time: transitions, clip time, events, part tracks.
+  /// Advances by `dt` seconds of game time. Per layer: the state's clip time and
+  /// the events it passes, then at most one transition (the new state starts at
+  /// time 0 and fires its time-0 events); then the part tracks pose the children.
+  /// Does nothing while disabled or on an inactive object.
   void advance(float dt);
 
   struct Impl;
