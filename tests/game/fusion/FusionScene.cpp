@@ -2,7 +2,6 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Reflect.h"
 #include "engine/physics/Collider.h"
 #include "engine/core/Runtime.h"
 #include "game/effects/EffectManager.h"
@@ -73,10 +72,9 @@ std::shared_ptr<cf::AnimatorController> heroController() {
   return c;
 }
 
-// Made through the registry, where the animator's private parts are complete.
 cf::Animator& addAnimator(cf::GameObject& g) {
   static const auto controller = heroController();
-  auto& a = static_cast<cf::Animator&>(g.addComponent(cf::TypeRegistry::instance().find("Animator")->create()));
+  auto& a = g.addComponent<cf::Animator>();
   a.controller = controller;
   return a;
 }
