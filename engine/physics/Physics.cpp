@@ -156,7 +156,7 @@ void Physics::sync() {
 
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, unsigned layerMask) {
   sync();
-  const float len = std::min(maxDistance, 1e6f);
+  const float len = std::min(maxDistance, 1e5f);  // floats lose the hit point on longer rays
   const float dirLen = glm::length(ray.direction);
   if (!(len > 0) || !(dirLen > 1e-8f) || layerMask == 0) return std::nullopt;
   const btVector3 from = toBt(ray.origin);
