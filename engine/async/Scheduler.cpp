@@ -75,19 +75,18 @@ RoutineHandle Scheduler::start(Routine routine) { return launch(routine.release(
 
 RoutineHandle Scheduler::start(Routine routine, const Component& owner) {
   auto h = routine.release();
+  if (h && !h.promise().owner) h.promise().owner = owner.id();
+  return launch(h);
+}
+
+RoutineHandle Scheduler::launch(std::coroutine_handle<Routine::promise_type> h) {
   if (!h) return {};
-  if (!h.promise().owner) h.promise().owner = owner.id();
   const auto* c = dynamic_cast<const Component*>(Object::find(h.promise().owner));
   if (c && !c->gameObject().activeInHierarchy()) {
     log::warnf("routine not started: {} is inactive", c->gameObject().path());
     h.destroy();
     return {};
   }
-  return launch(h);
-}
-
-RoutineHandle Scheduler::launch(std::coroutine_handle<Routine::promise_type> h) {
-  if (!h) return {};
   const uint32_t id = nextId_++;
   h.promise().routineId = id;
   live_.push_back({id, h.promise().owner});

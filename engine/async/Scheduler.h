@@ -20,10 +20,10 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
-  /// Starts a routine: it runs now until its first wait.
+  /// Starts a routine: it runs now until its first wait. A routine whose owner is
+  /// inactive or destroyed starts nothing (an empty handle).
   RoutineHandle start(Routine routine);
-  /// Starts a routine owned by `owner` (when the routine names no owner of its own);
-  /// an owner that is inactive or destroyed starts nothing.
+  /// Starts a routine owned by `owner` when the routine names no owner of its own.
   RoutineHandle start(Routine routine, const Component& owner);
   /// Stops a routine; a stopped or finished one is ignored.
   void stop(RoutineHandle handle);

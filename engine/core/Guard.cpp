@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 
 namespace cf {
@@ -16,10 +17,19 @@ std::string demangle(const char* mangled) {
   return status == 0 && p ? std::string(p.get()) : std::string(mangled);
 }
 
-void reportFailure(std::string_view where, const Component* c, const std::exception& e) {
+namespace {
+void report(std::string_view where, const std::string& who, const std::exception& e) {
   const bool missing = dynamic_cast<const MissingReference*>(&e) != nullptr;
-  std::string who = c ? c->typeName() + " on " + c->gameObject().path() : std::string("engine");
   log::errorf("{} in {} ({}): {}", missing ? "MissingReference" : "error", where, who, e.what());
+}
+}  // namespace
+
+void reportFailure(std::string_view where, const Component* c, const std::exception& e) {
+  report(where, c ? c->typeName() + " on " + c->gameObject().path() : std::string("engine"), e);
+}
+
+void reportFailure(std::string_view where, const GameObject* g, const std::exception& e) {
+  report(where, g ? g->path() : std::string("engine"), e);
 }
 
 }  // namespace cf

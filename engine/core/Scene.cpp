@@ -227,25 +227,30 @@ void Scene::sweep() {
       ++i;
     }
   }
+  // The queues swap with kept lists, so a frame that destroys does not allocate;
+  // onDestroy calls may queue more, which the loops pick up.
   while (!componentDestroyQueue_.empty()) {
-    std::vector<Ref<Component>> queue;
-    queue.swap(componentDestroyQueue_);
-    for (auto& r : queue) {
+    componentSweep_.swap(componentDestroyQueue_);
+    for (auto& r : componentSweep_) {
       Component* c = r.get();
-      if (!c) continue;
-      GameObject& owner = c->gameObject();
-      if (c->awoken_) guarded("onDestroy", c, [&] { c->onDestroy(); });
-      for (auto& fn : componentListeners_) fn(*c);
-      auto& list = owner.components_;
-      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+      if (c) freeComponent(*c);
     }
+    componentSweep_.clear();
   }
   while (!destroyQueue_.empty()) {
-    std::vector<Ref<GameObject>> queue;
-    queue.swap(destroyQueue_);
-    for (auto& r : queue)
+    objectSweep_.swap(destroyQueue_);
+    for (auto& r : objectSweep_)
       if (GameObject* g = r.get()) freeObject(*g);
+    objectSweep_.clear();
   }
+}
+
+void Scene::freeComponent(Component& c) {
+  GameObject& owner = c.gameObject();
+  if (c.awoken_) guarded("onDestroy", &c, [&] { c.onDestroy(); });
+  for (auto& fn : componentListeners_) fn(c);
+  auto& list = owner.components_;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }
 
 }  // namespace cf

@@ -76,6 +76,7 @@ class Scene {
   void attachRoot(std::unique_ptr<GameObject> g);
   static void mark(GameObject& g);
   void freeObject(GameObject& g);
+  void freeComponent(Component& c);
   void notifyDestroy(GameObject& g);
   void awakeTree(GameObject& g);
   std::unique_ptr<GameObject> copyTree(const GameObject& original);
@@ -87,6 +88,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> prototypes_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<Ref<GameObject>> objectSweep_;
+  std::vector<Ref<Component>> componentSweep_;
   struct Delayed {
     Ref<GameObject> object;
     double due;

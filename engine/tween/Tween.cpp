@@ -129,6 +129,12 @@ int TweenManager::activeCount() const {
   return n;
 }
 
+// The object a failing callback is reported on: the target's.
+const GameObject* TweenManager::subject(const TweenData& d) {
+  const Transform* t = d.hasTarget ? d.target.get() : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+
 // The target and the linked owner must exist and not be marked for destruction.
 bool TweenManager::alive(const TweenData& d) const {
   if (d.hasTarget) {
@@ -151,7 +157,7 @@ void TweenManager::fire(uint32_t index, std::function<void()> TweenData::*slot, 
   const uint32_t gen = pool_[index].generation;
   std::function<void()> fn = std::move(pool_[index].*slot);
   pool_[index].*slot = nullptr;
-  guarded(what, nullptr, [&] { fn(); });
+  guarded(what, subject(pool_[index]), [&] { fn(); });
   TweenData& d = pool_[index];
   if (d.alive && d.generation == gen && !(d.*slot)) d.*slot = std::move(fn);
 }
@@ -179,7 +185,7 @@ void TweenManager::begin(uint32_t index) {
     // The getter may make tweens (and move the pool) while it runs.
     std::function<float()> get = std::move(d.getter);
     float v = 0;
-    guarded("tween getter", nullptr, [&] { v = get(); });
+    guarded("tween getter", subject(d), [&] { v = get(); });
     pool_[index].from = Vec3(v);
     pool_[index].getter = std::move(get);
     return;
@@ -249,7 +255,7 @@ void TweenManager::apply(uint32_t index, float t) {
     // The setter may make tweens (and move the pool) while it runs.
     std::function<void(float)> set = std::move(d.setter);
     const float v = glm::mix(d.from.x, d.to.x, e);
-    guarded("tween setter", nullptr, [&] { set(v); });
+    guarded("tween setter", subject(d), [&] { set(v); });
     pool_[index].setter = std::move(set);
     return;
   }
@@ -327,7 +333,8 @@ void TweenManager::finish(uint32_t index) {
   if (!d.onComplete) return;
   std::function<void()> done = std::move(d.onComplete);
   d.onComplete = nullptr;
-  guarded("tween onComplete", nullptr, [&] { done(); });
+  const GameObject* who = subject(d);
+  guarded("tween onComplete", who, [&] { done(); });
 }
 
 // ---- shortcuts ----

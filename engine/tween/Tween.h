@@ -107,6 +107,7 @@ class TweenManager {
   void applyShake(TweenData& d, Transform& tr, float t);
   void begin(uint32_t index);
   bool alive(const TweenData& d) const;
+  static const GameObject* subject(const TweenData& d);
   void release(uint32_t index);
   void fire(uint32_t index, std::function<void()> TweenData::*slot, const char* what);
 

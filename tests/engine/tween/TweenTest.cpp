@@ -345,6 +345,17 @@ TEST_F(TweenTest, AValueTweenWritesThroughItsSetter) {
   EXPECT_EQ(alpha, 0.0f);
 }
 
+TEST_F(TweenTest, AFailingCallbackIsLoggedOnceNamingItsTarget) {
+  GameObject& hero = world().createObject("Hero", &obj);
+  int after = 0;
+  tween::move(hero.transform(), {1, 0, 0}, 0.1f).onComplete([] { Ref<Transform>().require("EnemyTrs"); });
+  tween::move(t, {1, 0, 0}, 0.2f).onComplete([&] { ++after; });
+  step(20);
+  ASSERT_EQ(errorLines(), 1u);
+  EXPECT_EQ(lastError().rfind("MissingReference in tween onComplete (T/Hero)", 0), 0u) << lastError();
+  EXPECT_EQ(after, 1);
+}
+
 TEST_F(TweenTest, AZeroDurationTweenCompletesAtItsFirstUpdate) {
   int completes = 0;
   tween::move(t, {3, 0, 0}, 0).onComplete([&] { ++completes; });
