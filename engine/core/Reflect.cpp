@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/io/Log.h"
+
 namespace cf {
 
 const FieldInfo* ComponentType::findField(std::string_view n) const {
@@ -17,19 +19,20 @@ TypeRegistry& TypeRegistry::instance() {
 
 void TypeRegistry::finalize() {
   if (pending_.empty()) return;
-  std::vector<ComponentType*> added;
   for (Pending& p : pending_) {
+    if (byName_.count(p.name) || byType_.count(p.type))
+      log::warnf("component type {} is registered twice; the last registration wins", p.name);
     auto t = std::make_unique<ComponentType>();
     t->name = p.name;
     t->type = p.type;
     p.build(*t);
-    added.push_back(t.get());
     byType_[t->type] = t.get();
     byName_[t->name] = t.get();
     types_.push_back(std::move(t));
   }
   pending_.clear();
-  for (ComponentType* t : added) resolveBase(*t, 0);
+  // A base registered in a later batch than its derived type is merged now.
+  for (auto& t : types_) resolveBase(*t, 0);
 }
 
 // Base fields come first; a type's own fields with the same name replace them.

@@ -34,6 +34,27 @@ CF_COMPONENT(ReflectTestDerived) {
 
 class ReflectTest : public test::RuntimeFixture {};
 
+class LateBase : public Component {
+ public:
+  int early = 0;
+};
+class LateDerived : public LateBase {
+ public:
+  int own = 0;
+};
+
+TEST_F(ReflectTest, ABaseRegisteredAfterItsDerivedTypeWasLookedUpStillLendsItsFields) {
+  TypeRegistry::add<LateDerived>("ReflectTestLateDerived", [](TypeBuilder<LateDerived>& t) {
+    t.base<LateBase>().field("own", &LateDerived::own);
+  });
+  ASSERT_NE(TypeRegistry::instance().find("ReflectTestLateDerived"), nullptr);
+  TypeRegistry::add<LateBase>("ReflectTestLateBase", [](TypeBuilder<LateBase>& t) { t.field("early", &LateBase::early); });
+  TypeRegistry::instance().find("ReflectTestLateBase");
+  const ComponentType* d = TypeRegistry::instance().find("ReflectTestLateDerived");
+  ASSERT_EQ(d->fields.size(), 2u);
+  EXPECT_EQ(d->fields[0].name, "early");
+}
+
 TEST_F(ReflectTest, ADerivedTypeInheritsTheFieldsAndEventsOfItsBase) {
 
   const ComponentType* t = TypeRegistry::instance().find("ReflectTestDerived");
