@@ -82,6 +82,41 @@ TEST_F(EnemyTest, FireGiantBreaksTheArmourInTwoStepsAndWinsAtTheWeaponEvent) {
   EXPECT_TRUE(winShown());
 }
 
+TEST_F(EnemyTest, ArmourBreakAndGiantBlowsComeFromTheGiantsClips) {
+  DuelParts d = buildDuel(PlayerType::FireGiant);
+  nlohmann::json giant = nlohmann::json::parse(R"({
+    "layers": [{"name": "Base", "default": "Idle",
+      "states": {"Idle": {}, "Swing": {"clip": "swing"}, "ShieldOff": {"clip": "shieldOff"}, "Fall": {"clip": "fall"}},
+      "transitions": [
+        {"from": "any", "to": "ShieldOff", "conditions": [["Shield"]]},
+        {"from": "any", "to": "Fall", "conditions": [["lostWeapon"]]},
+        {"from": "Idle", "to": "Swing", "conditions": [["Attack", true]]},
+        {"from": "ShieldOff", "to": "Idle", "exitTime": 1.0}]}],
+    "clips": {
+      "swing": {"length": 1, "loop": true, "events": [{"time": 0.5, "function": "EnemyAttack"}]},
+      "shieldOff": {"length": 0.5, "events": [{"time": 0.2, "function": "LostShield"}]},
+      "fall": {"length": 1, "events": [{"time": 0.3, "function": "LostWeaponAndDead"}]}}
+  })");
+  giant["parameters"] = chaltest::allParameters();
+  d.giantAnimator->controller = chaltest::makeController(giant);
+
+  d.giantAnimator->setBool("Attack", true);
+  stepSeconds(1.1);
+  EXPECT_EQ(d.playerMove->data.playerHP, 85);
+
+  d.enemy->ReduceHP(PlayerType::FireGiant);
+  stepSeconds(0.4);
+  EXPECT_EQ(d.shield->parent(), d.root);
+  EXPECT_FALSE(d.level->GameOver);
+
+  d.enemy->ReduceHP(PlayerType::FireGiant);
+  stepSeconds(0.5);
+  EXPECT_TRUE(d.level->GameOver);
+  EXPECT_EQ(d.weapon->parent(), d.root);
+  stepSeconds(5);
+  EXPECT_TRUE(winShown());
+}
+
 TEST_F(EnemyTest, ArmourPiecesFallWithTheirImpulses) {
   DuelParts d = buildDuel(PlayerType::FireGiant);
   d.enemy->LostShield();
