@@ -49,8 +49,12 @@ void MergeButton::onTap() {
   lvl.playerType = sp.GetMixPlayType();
   cf::log::info("巴啦啦能量，合体");
   cf::Ref<MergeButton> self(this);
+  auto swapForm = [self] {
+    // A level replaced during the shock has no hero left to swap.
+    if (MergeButton* button = self.get()) button->OnShockFinished();
+  };
   EffectManager::Instance().PlayElectricShockEffect(*lvl.targetPoint->electricShockTrs, *lvl.playerMove->ani,
-                                                    [self] { self->OnShockFinished(); });
+                                                    swapForm);
   sp.MaterialTweenMove();
 }
 

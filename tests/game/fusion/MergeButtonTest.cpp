@@ -217,6 +217,17 @@ TEST_F(MergeButtonTest, MergeTimeline) {
   EXPECT_NEAR(f.action->at - t0, 8.5, 0.02);
 }
 
+TEST_F(MergeButtonTest, LevelReplacedDuringTheShockEndsQuietly) {
+  buildAndStart();
+  pickBoth();
+  f.button->onTap();
+  stepTo(now() + 1);
+  cf::destroy(*f.root);
+  stepTo(now() + 3);
+  EXPECT_TRUE(log().texts(cf::log::Level::Error).empty());
+  EXPECT_EQ(log().count("切换形态:I am FireGiant"), 0u);
+}
+
 TEST_F(MergeButtonTest, SinglePickMovesOnlyItsTableAndPot) {
   buildAndStart();
   pick(K::Spider);
