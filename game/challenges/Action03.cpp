@@ -55,7 +55,8 @@ void Action03::walkToSeat() {
 void Action03::turnAndStartEating() {
   links::heroAnimator(*level).setFloat("Speed", 0);
   cf::tween::rotate(links::heroRoot(*level), kSeatFacing, kTurnSeconds).onComplete(whileAlive(this, [](Action03& a) {
-    a.aI->gameObject().getComponent<cf::Animator>()->setBool("Eat", true);
+    cf::GameObject& eater = a.aI->gameObject();
+    links::need(eater.getComponent<cf::Animator>(), eater, "Animator").setBool("Eat", true);
     links::heroAnimator(*a.level).setBool("Eat", true);
   }));
 }

@@ -42,7 +42,8 @@ void AnimationEvent::awake() {
   level = playerMove->level;
   cf::GameObject& root = level->gameObject();
   lineMesh = root.getComponent<LineMesh>();
-  enemy = root.getComponent<Action01>()->EnemyTrs->gameObject().getComponent<Enemy>();
+  cf::GameObject& giant = links::need(root.getComponent<Action01>(), root, "Action01").EnemyTrs->gameObject();
+  enemy = giant.getComponent<Enemy>();
 }
 
 bool AnimationEvent::isBigBaby() const { return level->playerType == PlayerType::BigBaby; }

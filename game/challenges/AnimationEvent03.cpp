@@ -113,12 +113,14 @@ bool AnimationEvent03::bigBabyEnd() {
 cf::Async AnimationEvent03::BurningFood() {
   co_await cf::wait(2);
   for (const auto& r : renderers) r->material = material;
-  panziGo->gameObject().getComponent<cf::MeshRenderer>()->material = material;
+  cf::GameObject& plate = panziGo->gameObject();
+  links::need(plate.getComponent<cf::MeshRenderer>(), plate, "MeshRenderer on the plate").material = material;
 }
 
 cf::Async AnimationEvent03::EndGame() {
   links::heroAnimator(*level).setTrigger("Win");
-  level->gameObject().getComponent<Action03>()->aI->AILose();
+  cf::GameObject& root = level->gameObject();
+  links::need(root.getComponent<Action03>(), root, "Action03").aI->AILose();
   co_await cf::wait(3);
   UIManager::Instance().SetWinPanelActive(true);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -22,6 +23,13 @@ cf::Animator& heroAnimator(const Level& level);
 cf::Transform& heroRoot(const Level& level);
 /// An anchor of the level's TargetPoint.
 cf::Transform& anchor(const Level& level, cf::Ref<cf::Transform> TargetPoint::*which);
+
+/// `*found`, or a MissingReference naming `where` and what was looked for.
+template <class T>
+T& need(T* found, const cf::GameObject& where, const char* what) {
+  if (!found) throw cf::MissingReference(where.path() + ": no " + what);
+  return *found;
+}
 
 /// A callback that runs fn(*self) only while `self` still exists.
 template <class T, class F>

@@ -12,6 +12,7 @@ namespace {
 
 using chaltest::DuelFixture;
 using chaltest::DuelParts;
+using chaltest::LevelParts;
 
 class AnimationEventTest : public DuelFixture {
  protected:
@@ -29,6 +30,17 @@ TEST_F(AnimationEventTest, CreationFindsLevelLineAndGiant) {
   EXPECT_EQ(d.events->level.get(), d.level);
   EXPECT_EQ(d.events->lineMesh.get(), d.lineMesh);
   EXPECT_EQ(d.events->enemy.get(), d.enemy);
+}
+
+TEST_F(AnimationEventTest, LevelWithoutDuelControllerIsReportedNotFatal) {
+  LevelParts p = buildLevel(PlayerType::Giant, [](LevelParts& l) {
+    l.model->addComponent<AnimationEvent>().playerMove = l.playerMove;
+  });
+  bool reported = false;
+  for (const auto& line : log().lines())
+    reported |= line.level == cf::log::Level::Error && line.text.find("Level01: no Action01") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(p.model->getComponent<AnimationEvent>()->enemy.get(), nullptr);
 }
 
 TEST_F(AnimationEventTest, AttackLogsAndHitsByTheLevelsForm) {
