@@ -6,7 +6,11 @@
 //
 // A member coroutine of a component is owned by it: it never resumes once the
 // component is destroyed (routines also stop when its object is deactivated).
-// Lambdas and free functions take their owner as a parameter of Component type.
+// Lambdas and free functions take their owner as a parameter of Component type
+// (a lambda's captures die with the lambda object: pass what it needs as
+// parameters); Component::startRoutine also makes the component the owner.
+// A wait of s seconds begun in a frame at time T resumes in the first frame whose
+// time reaches T + s, and never in the frame it began.
 #include <coroutine>
 #include <cstdint>
 #include <type_traits>
