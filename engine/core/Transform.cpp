@@ -52,7 +52,9 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
-  setRotation(lookRotation(target - position(), worldUp));
+  const Vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;  // already there: no direction to face
+  setRotation(lookRotation(dir, worldUp));
 }
 
 void Transform::rotateLocal(const Vec3& axis, float degrees) {

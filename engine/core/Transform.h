@@ -40,7 +40,7 @@ class Transform : public Object {
   Vec3 up() const { return rotation() * kUp; }
   Vec3 right() const { return rotation() * kRight; }
 
-  /// Turns so that forward points at `target`.
+  /// Turns so that forward points at `target` (no turn when it is at `target`).
   void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
   /// Rotates about an axis of its own space by degrees.
   void rotateLocal(const Vec3& axis, float degrees);

@@ -201,10 +201,12 @@ void TweenManager::begin(uint32_t index) {
     case TweenKind::RotateFull: d.from = t->eulerAngles(); break;
     case TweenKind::LocalRotateFull: d.from = t->localEulerAngles(); break;
     case TweenKind::Scale: d.from = t->localScale; break;
-    case TweenKind::LookAt:
+    case TweenKind::LookAt: {
       d.fromRot = t->rotation();
-      d.toRot = lookRotation(d.to - t->position());
+      const Vec3 dir = d.to - t->position();
+      d.toRot = glm::length(dir) < 1e-6f ? d.fromRot : lookRotation(dir);
       break;
+    }
     case TweenKind::ShakeRotation: d.fromRot = t->localRotation; break;
     case TweenKind::Float: break;
   }

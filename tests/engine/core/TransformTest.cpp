@@ -112,6 +112,9 @@ TEST_F(TransformTest, LookAtTurnsForwardOntoTheTarget) {
   t.lookAt({1, 2, 10});
   expectNear(t.up(), {0, 1, 0});
   expectNear(t.right(), {1, 0, 0});
+  t.setEulerAngles({0, 45, 0});
+  t.lookAt(t.position());  // nowhere to look: keeps its rotation
+  expectNear(t.eulerAngles(), {0, 45, 0});
 }
 
 TEST_F(TransformTest, PointsGoBetweenLocalAndWorldSpace) {

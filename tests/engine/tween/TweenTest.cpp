@@ -209,6 +209,14 @@ TEST_F(TweenTest, LookAtTurnsTheForwardOntoThePointReadAtCreation) {
   expectNear(t.forward(), {0, 0, -1});
 }
 
+TEST_F(TweenTest, LookingAtItsOwnPositionKeepsTheRotation) {
+  t.localPosition = {1, 2, 3};
+  t.setEulerAngles({0, 30, 0});
+  tween::lookAt(t, {1, 2, 3}, 0.2f);
+  step(20);
+  expectNear(t.eulerAngles(), {0, 30, 0});
+}
+
 TEST_F(TweenTest, ARotationShakeSwingsAndEndsAtTheStartRotation) {
   t.setLocalEulerAngles({0, 30, 0});
   const Quat start = t.localRotation;
