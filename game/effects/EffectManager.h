@@ -6,10 +6,13 @@
 #include "engine/async/Async.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Math.h"
 #include "game/flow/MonoSingleton.h"
 
 namespace cf {
 class Animator;
+class GameObject;
+class ParticleSystem;
 }
 
 class EffectManager : public MonoSingleton<EffectManager> {
@@ -47,4 +50,12 @@ class EffectManager : public MonoSingleton<EffectManager> {
   void PlayFireFlowingEffect();
   /// The eating puff at `trs`.
   void PlayEatEffect(cf::Transform& trs);
+
+ private:
+  /// A copy of `tmpl` under `parent` (template's local pose) or, without one, at
+  /// `pos`/`rot`; nullptr with an error naming `field` when the template is not set.
+  cf::GameObject* SpawnUnder(const cf::Ref<cf::GameObject>& tmpl, const char* field, cf::Transform& parent);
+  cf::GameObject* SpawnAt(const cf::Ref<cf::GameObject>& tmpl, const char* field, cf::Vec3 pos, cf::Quat rot);
+  cf::Async EndShock(cf::Ref<cf::GameObject> first, cf::Ref<cf::GameObject> second, std::function<void()> action);
+  cf::Async EndHit(cf::Ref<cf::GameObject> effect, cf::Ref<cf::ParticleSystem> particles);
 };
