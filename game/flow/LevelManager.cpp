@@ -39,7 +39,8 @@ void LevelManager::LoadLevel(int index) {
   cf::GameObject& copy = cf::scene().instantiate(level.gameObject());
   currentLevel_ = copy.getComponent<Level>();
   currentLevelIndex_ = index;
-  UIManager::Instance().mainPanel()->SetTitleText(index);
+  // A UI without a main panel has been reported on creation; the load still completes.
+  if (MainPanel* panel = UIManager::Instance().mainPanel().get()) panel->SetTitleText(index);
   cf::Settings::get().setInt(Data::CURRENTLEVEL, index);
   ChangeSkyBox::Instance().ChangeSky(index);
 }

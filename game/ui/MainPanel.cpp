@@ -7,15 +7,10 @@
 #include "game/flow/ChildLookup.h"
 #include "game/flow/Data.h"
 #include "game/flow/GameManager.h"
-#if __has_include("game/ui/CoinTweenPanel.cpp") && __has_include("game/ui/CoinTween.h")  // TEMP until the coin flight lands
-#define CF_HAS_COIN_FLIGHT 1
 #include "game/ui/CoinTweenPanel.h"
-#endif
 
 CF_COMPONENT(MainPanel) {
-#ifdef CF_HAS_COIN_FLIGHT
   t.field("coinTween", &MainPanel::coinTween);
-#endif
   t.field("coinTxt", &MainPanel::coinTxt);
   t.field("startBtn", &MainPanel::startBtn);
   t.field("titleTxt", &MainPanel::titleTxt);
@@ -48,7 +43,6 @@ void MainPanel::FindChildren() {
 }
 
 void MainPanel::SubscribeToCoinFlight() {
-#ifdef CF_HAS_COIN_FLIGHT
   CoinTweenPanel* spawner = coinTween.get();
   if (!spawner) {
     cf::log::errorf("{}: MainPanel.coinTween is not set; reward coins cannot be credited", gameObject().path());
@@ -58,7 +52,6 @@ void MainPanel::SubscribeToCoinFlight() {
   spawner->onReceivedCoin.AddListener([self](int count) {
     if (MainPanel* panel = self.get()) panel->CoinReceived(count);
   });
-#endif
 }
 
 void MainPanel::start() { SetCoin(GameManager::Instance().money); }
@@ -77,11 +70,7 @@ void MainPanel::OnStartButtonClick() {
 }
 
 void MainPanel::AddCoin(int count, std::function<void()> action) {
-#ifdef CF_HAS_COIN_FLIGHT
   coinTween->ShowCoins(coinRT->position(), *coinTargetTrs, count, 2, nullptr, 1.0f);
-#else
-  (void)count;
-#endif
   if (action) coinAction = std::move(action);
 }
 

@@ -9,15 +9,12 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TargetPoint.h"
+#include "game/ui/CoinTween.h"
+#include "game/ui/CoinTweenPanel.h"
 #include "game/ui/LosePanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/WinPanel.h"
-#if __has_include("game/ui/CoinTweenPanel.cpp") && __has_include("game/ui/CoinTween.h")
-#define CF_TEST_COIN_FLIGHT 1
-#include "game/ui/CoinTweenPanel.h"
-#include "game/ui/CoinTween.h"
-#endif
 
 namespace cftest {
 namespace {
@@ -43,8 +40,7 @@ void addMainPanelChildren(cf::Scene& scene, cf::GameObject& panel) {
   child(scene, slider, "right");
 }
 
-#ifdef CF_TEST_COIN_FLIGHT
-void addCoinFlight(cf::Scene& scene, cf::GameObject& panel, MainPanel& main) {
+CoinTweenPanel& addCoinFlight(cf::Scene& scene, cf::GameObject& panel, MainPanel& main) {
   cf::GameObject& coinTemplate = scene.createPrototype("CoinTween");
   coinTemplate.addComponent<cf::RectTransform>();
   coinTemplate.addComponent<cf::UiImage>();
@@ -57,8 +53,8 @@ void addCoinFlight(cf::Scene& scene, cf::GameObject& panel, MainPanel& main) {
   CoinTweenPanel& spawner = flight.addComponent<CoinTweenPanel>();
   spawner.coinTweenTemplate = coinTemplate;
   main.coinTween = spawner;
+  return spawner;
 }
-#endif
 
 }  // namespace
 
@@ -93,9 +89,7 @@ UiParts GameFixture::addUi() {
   cf::GameObject& main = child(s, *ui.root, "MainPanel");
   addMainPanelChildren(s, main);
   ui.mainPanel = &main.addComponent<MainPanel>();
-#ifdef CF_TEST_COIN_FLIGHT
-  addCoinFlight(s, main, *ui.mainPanel);
-#endif
+  ui.coinFlight = &addCoinFlight(s, main, *ui.mainPanel);
 
   cf::GameObject& win = child(s, *ui.root, "WinPanel");
   childWith<cf::Button>(s, win, "Next");

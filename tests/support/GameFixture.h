@@ -16,6 +16,7 @@ class LevelManager;
 class ChangeSkyBox;
 class UIManager;
 class MainPanel;
+class CoinTweenPanel;
 class WinPanel;
 class LosePanel;
 
@@ -28,6 +29,7 @@ struct UiParts {
   cf::GameObject* root = nullptr;  // "UI": Canvas + UIManager
   UIManager* manager = nullptr;
   MainPanel* mainPanel = nullptr;
+  CoinTweenPanel* coinFlight = nullptr;  // "MainPanel/CoinTweenPanel", the main panel's coinTween
   WinPanel* winPanel = nullptr;
   LosePanel* losePanel = nullptr;
   cf::GameObject* effectPoint = nullptr;
@@ -48,8 +50,8 @@ class GameFixture : public ::testing::Test {
   void stepSeconds(double seconds);
   void setScreen(int width, int height);
 
-  /// "UI" (Canvas, UIManager) with "MainPanel" and its children (including a coin
-  /// flight when the game has one), "WinPanel" and "LosePanel" (inactive, with their
+  /// "UI" (Canvas, UIManager) with "MainPanel" and its children (its coin flight
+  /// "CoinTweenPanel" included), "WinPanel" and "LosePanel" (inactive, with their
   /// buttons) and "EffectPoint"; the panels' creation steps have run.
   UiParts addUi();
   /// A level template (never stepped) with Level, TargetPoint and its twelve anchors
