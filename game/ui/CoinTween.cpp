@@ -22,6 +22,7 @@ CF_COMPONENT(CoinTween) {
 
 namespace {
 constexpr float kLandTime = 0.3f;
+constexpr float kTimeSlack = 1e-5f;
 const cf::Vec3 kLandScale{2, 2, 2};
 }  // namespace
 
@@ -63,6 +64,8 @@ void CoinTween::update() {
   const float factor = accelerate == -1 ? 1 + 0.1f * float(index) : accelerate;
   const float dt = static_cast<float>(cf::Runtime::current().clock().deltaTime());
   tweenTimer = std::clamp(tweenTimer + dt * factor, 0.0f, tweenDuration);
+  // Frame times summed in floats fall a hair short of the duration; that frame lands.
+  if (tweenDuration - tweenTimer <= kTimeSlack) tweenTimer = tweenDuration;
   if (tweenTimer == tweenDuration) Land();
 }
 

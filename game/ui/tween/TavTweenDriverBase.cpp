@@ -5,6 +5,10 @@
 
 CF_COMPONENT(TavTweenDriverBase) {}
 
+namespace {
+constexpr float kTimeSlack = 1e-5f;
+}  // namespace
+
 TavTweenDriverBase& TavTweenDriverBase::OnComplete(std::function<void()> completeAction) {
   _onComplete = std::move(completeAction);
   return *this;
@@ -23,5 +27,8 @@ float TavTweenDriverBase::FrameTime() { return static_cast<float>(cf::Runtime::c
 
 bool TavTweenDriverBase::Advance(float dt) {
   tweenDuration -= dt;
-  return tweenDuration <= 0;
+  // Frame times summed in floats fall a hair short of the duration; that frame ends the tween.
+  if (tweenDuration > kTimeSlack) return false;
+  tweenDuration = 0;
+  return true;
 }
