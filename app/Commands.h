@@ -5,5 +5,4 @@ namespace app {
 int runPlay(const Options& o);
 int runSimulate(const Options& o);
 int runShot(const Options& o);
-int runCheckCommand(const Options& o);
 }  // namespace app

@@ -1,18 +1,21 @@
 // critter-fusion: play, simulate, check, shot.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/CheckCommand.h"
 #include "app/Commands.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
+  // check takes its own words (a positional folder, --assets).
+  if (argc > 1 && std::string(argv[1]) == "check") return app::runCheck(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto opts = app::parseOptions(argc, argv, error);
   if (!opts) {
     std::fprintf(stderr, "critter-fusion: %s\n%s", error.c_str(), app::usage().c_str());
     return 2;
   }
-  if (opts->command == "check") return app::runCheckCommand(*opts);
   if (opts->command == "simulate") return app::runSimulate(*opts);
   if (opts->command == "shot") return app::runShot(*opts);
   return app::runPlay(*opts);

@@ -23,10 +23,13 @@ Camera* Camera::main() {
 }
 
 Mat4 Camera::viewMatrix() const {
-  // Camera looks along its +z (forward); the GL view looks down -z, so flip x and z.
+  // The world is y up with +z forward and +x to the right of a camera looking
+  // along +z (the conventions level data is written in). GL's view looks down
+  // -z with x = forward x up, which would put +x on the left, so the view is
+  // mirrored in x; the renderer flips its front-face winding to match.
   const Transform& t = transform();
   const Vec3 eye = t.position();
-  return glm::lookAt(eye, eye + t.forward(), t.up());
+  return glm::scale(Mat4(1), Vec3(-1, 1, 1)) * glm::lookAt(eye, eye + t.forward(), t.up());
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {

@@ -22,6 +22,7 @@ class Camera : public Component {
   /// The main camera of the scene, or nullptr.
   static Camera* main();
 
+  /// World to view; mirrored in x so that +x shows on the right (see the source).
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix(float aspect) const;
   /// Ray from the camera through a screen pixel (origin bottom left) of the current screen.

@@ -1,0 +1,49 @@
+#include "app/GameSession.h"
+
+#include "engine/assets/SceneFile.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Random.h"
+#include "engine/io/Settings.h"
+#include "engine/io/SettingsStore.h"
+#include "game/ui/ScreenShot.h"
+
+namespace app {
+
+GameSession::GameSession(const Options& options, bool persistentSettings)
+    : options_(options), persistent_(persistentSettings), runtime_(std::make_unique<cf::Runtime>()) {
+  assets_ = std::make_unique<cf::AssetStore>(runtime_->scene());
+}
+
+GameSession::~GameSession() {
+  // The live scene goes before the templates it was copied from.
+  runtime_.reset();
+  assets_.reset();
+}
+
+bool GameSession::boot(std::string& error) {
+  cf::Runtime& rt = *runtime_;
+  rt.screen() = {options_.width, options_.height};
+  cf::Random::seed(options_.seed);
+
+  const auto folder = cf::Paths::resolveDataFolder(options_.assets);
+  if (folder.empty() || !std::filesystem::is_directory(folder)) {
+    error = "no data folder found (looked for --assets, ./Assets and " + cf::Paths::builtInDataFolder().string() + ")";
+    return false;
+  }
+  cf::Paths::setDataPath(folder);
+
+  if (persistent_ || !options_.dataDir.empty())
+    cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
+
+  assets_->load(folder);
+  if (!cf::loadSceneFile(*assets_)) {
+    error = "the game data in " + folder.string() + " has problems:";
+    for (const auto& p : assets_->problems()) error += "\n  " + p;
+    return false;
+  }
+  if (options_.dev) rt.scene().createObject("ScreenShot").addComponent<ScreenShot>();
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// One run of the game: the runtime, the saved settings, the editor data and
+// the live scene, booted the same way for play, simulate and shot.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Runtime.h"
+
+namespace app {
+
+class GameSession {
+ public:
+  /// With `persistentSettings` the user's settings file is used, else a
+  /// temporary in-memory store (simulate never touches a player's save).
+  GameSession(const Options& options, bool persistentSettings);
+  ~GameSession();
+
+  /// Loads the data and starts the scene; false with a message when the data
+  /// is bad (the game refuses to start rather than crash).
+  bool boot(std::string& error);
+
+  cf::Runtime& runtime() { return *runtime_; }
+  cf::AssetStore& assets() { return *assets_; }
+  /// One frame at the fixed step used by tests and simulate.
+  void step(double dt = 1.0 / 60.0) { runtime_->step(dt); }
+
+ private:
+  Options options_;
+  bool persistent_;
+  std::unique_ptr<cf::Runtime> runtime_;
+  std::unique_ptr<cf::AssetStore> assets_;
+};
+
+}  // namespace app

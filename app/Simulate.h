@@ -1,0 +1,31 @@
+#pragma once
+// Headless runs of levels with scripted picks: the level designer's balance
+// table and the backbone of the whole-game tests.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "game/fusion/FusionTypes.h"
+
+namespace app {
+
+struct RunRequest {
+  int level = 1;                    // 1-based
+  std::vector<MaterialType> picks;  // in tap order
+};
+
+/// Plays one run in a fresh session; the JSON object of one output line.
+/// `error` is set (and nullopt returned) when the game could not start.
+std::optional<nlohmann::json> simulateRun(const Options& o, const RunRequest& req, std::string& error);
+
+/// Every pick a level allows: each single kind with a recipe, and each Fire
+/// pair the hide lists leave open, on either table.
+std::vector<RunRequest> allRuns(const Options& o, std::string& error);
+
+/// Parses "Fire,Orangutan".
+std::optional<std::vector<MaterialType>> parsePicks(const std::vector<std::string>& names, std::string& error);
+
+}  // namespace app
