@@ -31,11 +31,12 @@ class Scene {
 
   /// Marks now, removes at the end of the frame.
   void destroy(GameObject& object);
+  /// Removes after `seconds` of game time (marked only when due).
+  void destroy(GameObject& object, double seconds);
+  /// Marks the component now, removes it at the end of the frame.
+  void destroy(Component& component);
   /// A scene load: destroys every root object not marked keepAcrossLoads.
   void unload();
-  /// Removes after `seconds` of game time.
-  void destroy(GameObject& object, double seconds);
-  void destroy(Component& component);
 
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   /// First component of type T (derived types count) on an object active in the
