@@ -26,6 +26,7 @@ check: build
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCF_SANITIZE=ON -DCF_TESTS=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j$(JOBS)
+	bash tests/fuzz/run.sh
 	cd $(TEST_BUILD) && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j$(JOBS)
 
 bench: deps
