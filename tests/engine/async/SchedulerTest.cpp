@@ -180,6 +180,23 @@ TEST_F(SchedulerTest, ACoroutineWhoseOwnerIsDestroyedMidWaitNeverResumes) {
   EXPECT_EQ(errorLines(), 0u);
 }
 
+TEST_F(SchedulerTest, DestroyingTheOwningComponentAloneEndsItsCoroutines) {
+  Waiter& w = waiter();
+  GameObject& g = w.gameObject();
+  int resumed = 0;
+  auto sequence = [](Waiter&, int* n) -> Async {
+    co_await wait(0.2);
+    ++*n;
+  };
+  sequence(w, &resumed);
+  w.startRoutine(w.forever(0.1));
+  world().destroy(w);
+  step(30);
+  EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(g.components().size(), 0u);
+  EXPECT_EQ(rt.scheduler().pendingCount(), 0u);
+}
+
 TEST_F(SchedulerTest, NothingResumesOnAnOwnerMarkedEarlierInTheSameFrame) {
   Waiter& a = waiter("A");
   Waiter& b = waiter("B");
