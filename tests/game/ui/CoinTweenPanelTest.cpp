@@ -6,6 +6,7 @@
 #include "engine/io/Random.h"
 #include "engine/ui/Ui.h"
 #include "game/ui/CoinTween.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -34,6 +35,7 @@ class CoinTweenPanelTest : public cftest::GameFixture {
     target = &scene().createObject("Target", canvas).transform();
     target->localPosition = cf::Vec3(200, 800, 0);
     canvas->setActive(true);
+    received.reserve(1024);  // so that counting landings allocates nothing
     panel->onReceivedCoin.AddListener([this](int coin) { received.push_back(coin); });
   }
 
@@ -161,6 +163,18 @@ TEST_F(CoinTweenPanelTest, ASecondSprayInFlightTakesOnlyFreeCoins) {
   }
   EXPECT_EQ(panel->coinTweens.size(), 40u);  // two sprays 10 frames apart: 40 in the air at once
   EXPECT_EQ(total(), 800);
+}
+
+TEST_F(CoinTweenPanelTest, FlightFramesAllocateNothingOnceThePoolExists) {
+  build();
+  panel->ShowCoins(cf::Vec3(0), *target, 100, 2, nullptr, 1.0f);
+  stepFrames(80);  // the first spray makes the coins and their drivers
+  ASSERT_EQ(flying(), 0);
+  panel->ShowCoins(cf::Vec3(0), *target, 100, 2, nullptr, 1.0f);
+  const cf::test::AllocScope scope;
+  stepFrames(80);  // flight, landings, fades
+  EXPECT_EQ(total(), 200);
+  EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST_F(CoinTweenPanelTest, LandingsReachEverySubscriberInOrder) {
