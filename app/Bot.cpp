@@ -180,7 +180,7 @@ void Bot::tick() {
   auto* ui = rt_.scene().findFirst<UIManager>();
   switch (stage_) {
     case Stage::Boot:
-      if (lm && ui && level() && rt_.frame() >= 2) stage_ = Stage::GoToLevel;
+      if (lm && ui && level() && ++bootFrames_ >= 2) stage_ = Stage::GoToLevel;
       break;
     case Stage::GoToLevel:
       if (level_ > 0 && lm->CurrentLevelIndex() != level_ - 1) {

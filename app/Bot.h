@@ -60,6 +60,7 @@ class Bot {
   Stage stage_ = Stage::Boot;
   size_t nextPick_ = 0;
   int waitFrames_ = 0;
+  int bootFrames_ = 0;
   int tries_ = 0;
   // queued pointer gestures, one step per frame
   struct Gesture {

@@ -10,6 +10,8 @@
 
 namespace app {
 
+using cf::GameObject;
+
 GameSession::GameSession(const Options& options, bool persistentSettings)
     : options_(options), persistent_(persistentSettings), runtime_(std::make_unique<cf::Runtime>()) {
   assets_ = std::make_unique<cf::AssetStore>(runtime_->scene());
@@ -44,6 +46,15 @@ bool GameSession::boot(std::string& error) {
   }
   if (options_.dev) rt.scene().createObject("ScreenShot").addComponent<ScreenShot>();
   return true;
+}
+
+void GameSession::restart() {
+  cf::Runtime& rt = *runtime_;
+  for (const auto& root : rt.scene().roots()) rt.scene().destroy(*root);
+  rt.scene().sweep();
+  if (!persistent_ && options_.dataDir.empty()) cf::Settings::get().use(cf::SettingsStore::inMemory());
+  cf::Random::seed(options_.seed);
+  if (GameObject* proto = assets_->loadTemplate("scene.json")) rt.scene().instantiate(*proto);
 }
 
 }  // namespace app

@@ -21,6 +21,11 @@ class GameSession {
   /// is bad (the game refuses to start rather than crash).
   bool boot(std::string& error);
 
+  /// Starts the game afresh in the same process: the live scene goes, the
+  /// settings start empty again and a new copy of the scene goes live. The
+  /// loaded data is kept, which makes many simulate runs cheap.
+  void restart();
+
   cf::Runtime& runtime() { return *runtime_; }
   cf::AssetStore& assets() { return *assets_; }
   /// One frame at the fixed step used by tests and simulate.

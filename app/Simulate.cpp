@@ -41,10 +41,9 @@ std::optional<std::vector<MaterialType>> parsePicks(const std::vector<std::strin
   return out;
 }
 
-std::optional<nlohmann::json> simulateRun(const Options& o, const RunRequest& req, std::string& error) {
+nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart, const RunRequest& req) {
   cf::log::Capture capture;
-  GameSession session(o, false);
-  if (!session.boot(error)) return std::nullopt;
+  if (restart) session.restart();
   cf::Runtime& rt = session.runtime();
   Bot bot(rt, req.level, req.picks, true);
 
@@ -189,14 +188,22 @@ int runSimulate(const Options& o) {
     return 1;
   }
   int failures = 0;
-  for (const auto& r : runs) {
-    auto j = simulateRun(o, r, error);
-    if (!j) {
+  // One session for every run: the data is loaded once, the game restarts.
+  std::unique_ptr<GameSession> session;
+  {
+    cf::log::Capture bootLog;
+    session = std::make_unique<GameSession>(o, false);
+    if (!session->boot(error)) {
       std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
       return 1;
     }
-    failures += j->contains("error") ? 1 : 0;
-    printRun(o, *j);
+  }
+  bool first = true;
+  for (const auto& r : runs) {
+    const nlohmann::json j = simulateRun(o, *session, !first, r);
+    first = false;
+    failures += j.contains("error") ? 1 : 0;
+    printRun(o, j);
   }
   return failures ? 3 : 0;
 }

@@ -17,9 +17,11 @@ struct RunRequest {
   std::vector<MaterialType> picks;  // in tap order
 };
 
-/// Plays one run in a fresh session; the JSON object of one output line.
-/// `error` is set (and nullopt returned) when the game could not start.
-std::optional<nlohmann::json> simulateRun(const Options& o, const RunRequest& req, std::string& error);
+class GameSession;
+
+/// Plays one run on a booted session (restarted first when `restart`); the
+/// JSON object of one output line.
+nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart, const RunRequest& req);
 
 /// Every pick a level allows: each single kind with a recipe, and each Fire
 /// pair the hide lists leave open, on either table.

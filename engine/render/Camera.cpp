@@ -15,11 +15,7 @@ CF_COMPONENT(Camera) {
 }
 
 Camera* Camera::main() {
-  std::vector<Camera*> all;
-  scene().findAll(all);
-  for (Camera* c : all)
-    if (c->isMain && c->enabled) return c;
-  return nullptr;
+  return scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
 }
 
 Mat4 Camera::viewMatrix() const {
