@@ -161,13 +161,13 @@ int Font::lineCount(std::string_view utf8) const {
   return static_cast<int>(std::count(utf8.begin(), utf8.end(), '\n')) + 1;
 }
 
-void Font::layout(std::string_view utf8, glm::vec2 origin, float size, TextAlign align,
+void Font::layout(std::string_view utf8, glm::vec2 origin, float size, FontAlign align,
                   std::vector<GlyphQuad>& out) const {
   const float k = size / bakedSize_;
   const float w = static_cast<float>(atlas_.width()), h = static_cast<float>(atlas_.height());
   glm::vec2 baseline = origin;
   forEachLine(utf8, [&](std::string_view line) {
-    const float shift = align == TextAlign::Left ? 0.0f : lineAdvance(line, size) * (align == TextAlign::Centre ? 0.5f : 1.0f);
+    const float shift = align == FontAlign::Left ? 0.0f : lineAdvance(line, size) * (align == FontAlign::Centre ? 0.5f : 1.0f);
     float pen = baseline.x - shift;
     const Glyph* previous = nullptr;
     for (std::size_t i = 0; i < line.size();) {

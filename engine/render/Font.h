@@ -14,7 +14,8 @@
 
 namespace cf {
 
-enum class TextAlign { Left, Centre, Right };
+/// Where a line sits on its origin (the UI's TextAlign is a separate, editor-facing enum).
+enum class FontAlign { Left, Centre, Right };
 
 /// One glyph's rectangle in screen pixels (y up) and in the atlas (v from the bottom row).
 struct GlyphQuad {
@@ -52,7 +53,7 @@ class Font {
 
   /// Appends the glyph quads of utf8 to out. origin is the first baseline's
   /// anchor: its left end, centre or right end by align; later lines go down.
-  void layout(std::string_view utf8, glm::vec2 origin, float size, TextAlign align,
+  void layout(std::string_view utf8, glm::vec2 origin, float size, FontAlign align,
               std::vector<GlyphQuad>& out) const;
 
  private:

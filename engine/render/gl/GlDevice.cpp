@@ -114,6 +114,8 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
   program_ = 0;
+  glFrontFace(GL_CCW);
+  clockwise_ = false;
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
@@ -144,6 +146,7 @@ void GlDevice::setCamera(const glm::mat4& view, const glm::mat4& projection) {
   cameraPos_ = glm::vec3(glm::inverse(view)[3]);
   cameraRight_ = glm::vec3(view[0][0], view[1][0], view[2][0]);
   cameraUp_ = glm::vec3(view[0][1], view[1][1], view[2][1]);
+  mirrored_ = glm::determinant(glm::mat3(view)) < 0.0f;
 }
 
 // ---- state ----
@@ -176,6 +179,12 @@ void GlDevice::applyState(State state) {
 }
 
 void GlDevice::setTransforms(const Uniforms& u, const glm::mat4& model) {
+  // A mirroring view or model (negative scale) turns front faces clockwise.
+  const bool clockwise = mirrored_ != (glm::determinant(glm::mat3(model)) < 0.0f);
+  if (clockwise != clockwise_) {
+    glFrontFace(clockwise ? GL_CW : GL_CCW);
+    clockwise_ = clockwise;
+  }
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
   glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -295,7 +304,7 @@ void GlDevice::doDrawRect(const Rect& rect, glm::vec4 colour, const Image* textu
 }
 
 void GlDevice::doDrawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size, glm::vec4 colour,
-                          TextAlign align) {
+                          FontAlign align) {
   glyphs_.clear();
   font.layout(utf8, origin, size, align, glyphs_);
   const GLuint atlas = textures_.get(&font.atlas(), frame());

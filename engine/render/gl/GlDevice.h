@@ -45,7 +45,7 @@ class GlDevice final : public RenderDevice {
                         BillboardBlend blend) override;
   void doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) override;
   void doDrawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size, glm::vec4 colour,
-                  TextAlign align) override;
+                  FontAlign align) override;
 
  private:
   enum class State { None, Sky, Opaque, OpaqueTwoSided, Transparent, TransparentTwoSided, Outline, Particles,
@@ -75,6 +75,8 @@ class GlDevice final : public RenderDevice {
   glm::mat4 view_{1.0f}, projection_{1.0f}, viewProjection_{1.0f};
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1.0f, 0.0f, 0.0f}, cameraUp_{0.0f, 1.0f, 0.0f};
   glm::ivec2 viewport_{1};
+  bool mirrored_ = false;   // the view flips handedness
+  bool clockwise_ = false;  // front faces as set in GL
   State state_ = State::None;
   GLuint program_ = 0;
 

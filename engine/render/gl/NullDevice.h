@@ -14,6 +14,7 @@ class NullDevice final : public RenderDevice {
   void swap() override {}
   /// Transparent black of the drawable's size.
   void readPixels(std::vector<std::uint8_t>& rgba) override;
+  bool drawsPixels() const override { return false; }
   void setCamera(const glm::mat4& view, const glm::mat4& projection) override;
   void setLighting(const Lighting& lighting) override { lighting_ = lighting; }
 
@@ -29,7 +30,7 @@ class NullDevice final : public RenderDevice {
   void doDrawOutline(const Mesh&, const glm::mat4&, glm::vec4, float) override {}
   void doDrawBillboards(std::span<const Billboard>, const Image*, BillboardBlend) override {}
   void doDrawRect(const Rect&, glm::vec4, const Image*, const Rect&) override {}
-  void doDrawText(const Font&, std::string_view, glm::vec2, float, glm::vec4, TextAlign) override {}
+  void doDrawText(const Font&, std::string_view, glm::vec2, float, glm::vec4, FontAlign) override {}
 
  private:
   glm::ivec2 size_;

@@ -38,7 +38,7 @@ void RenderDevice::drawRect(const Rect& rect, glm::vec4 colour, const Image* tex
 }
 
 void RenderDevice::drawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size,
-                            glm::vec4 colour, TextAlign align) {
+                            glm::vec4 colour, FontAlign align) {
   ++stats_.texts;
   doDrawText(font, utf8, origin, size, colour, align);
 }

@@ -75,7 +75,10 @@ class RenderDevice {
   virtual void swap() = 0;
   /// The drawable as RGBA8, drawableSize().x * y * 4 bytes, bottom row first.
   virtual void readPixels(std::vector<std::uint8_t>& rgba) = 0;
+  /// False for a device that draws nothing (its pixels mean nothing: no screen captures).
+  virtual bool drawsPixels() const { return true; }
 
+  /// A view that mirrors (negative determinant) flips which winding faces the camera.
   virtual void setCamera(const glm::mat4& view, const glm::mat4& projection) = 0;
   virtual void setLighting(const Lighting& lighting) = 0;
 
@@ -94,7 +97,7 @@ class RenderDevice {
                 const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
   /// origin is the first baseline's anchor (see Font::layout).
   void drawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size, glm::vec4 colour,
-                TextAlign align = TextAlign::Left);
+                FontAlign align = FontAlign::Left);
 
   /// Counts for the frame in progress (or the last one, after endFrame).
   const FrameStats& stats() const { return stats_; }
@@ -109,7 +112,7 @@ class RenderDevice {
                                 BillboardBlend blend) = 0;
   virtual void doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) = 0;
   virtual void doDrawText(const Font& font, std::string_view utf8, glm::vec2 origin, float size,
-                          glm::vec4 colour, TextAlign align) = 0;
+                          glm::vec4 colour, FontAlign align) = 0;
 
  private:
   FrameStats stats_;

@@ -15,7 +15,7 @@ class FontTest : public ::testing::Test {
   static std::shared_ptr<Font> font;
 
   std::vector<GlyphQuad> layout(std::string_view text, glm::vec2 origin = {0, 0}, float size = 32.0f,
-                                TextAlign align = TextAlign::Left) {
+                                FontAlign align = FontAlign::Left) {
     std::vector<GlyphQuad> quads;
     font->layout(text, origin, size, align, quads);
     return quads;
@@ -66,8 +66,8 @@ TEST_F(FontTest, LayoutMakesOneQuadPerVisibleGlyph) {
 TEST_F(FontTest, AlignmentAndLinesMoveTheQuads) {
   const float w = font->width("Hi", 32);
   const auto left = layout("Hi", {100, 50});
-  const auto centre = layout("Hi", {100, 50}, 32, TextAlign::Centre);
-  const auto right = layout("Hi", {100, 50}, 32, TextAlign::Right);
+  const auto centre = layout("Hi", {100, 50}, 32, FontAlign::Centre);
+  const auto right = layout("Hi", {100, 50}, 32, FontAlign::Right);
   EXPECT_NEAR(left[0].min.x - centre[0].min.x, w / 2, 1e-3f);
   EXPECT_NEAR(left[0].min.x - right[0].min.x, w, 1e-3f);
   const auto lines = layout("H\nH", {0, 50});

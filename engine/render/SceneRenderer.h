@@ -1,0 +1,89 @@
+#pragma once
+// Draws the runtime's scene on a render device: the sky, the main camera's view
+// of every active renderer (opaque, outlines, transparent back to front,
+// particles), then the UI canvases on top. The app owns it and calls render()
+// after each Runtime::step; pending screen captures are written right after.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Shapes.h"
+#include "engine/render/gl/RenderDevice.h"
+#include "engine/ui/Ui.h"
+
+namespace cf {
+
+class Camera;
+class Font;
+class Outline;
+class ParticleSystem;
+class Renderer;
+
+class SceneRenderer {
+ public:
+  struct Options {
+    std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// Glyphs are baked once at this pixel size and scaled to each text's size.
+    float fontBakeSize = 64;
+  };
+
+  /// Loads the fonts and bakes the UI shapes. A font that cannot be read is one
+  /// warning and its texts are not drawn.
+  SceneRenderer(Runtime& runtime, RenderDevice& device);
+  SceneRenderer(Runtime& runtime, RenderDevice& device, const Options& options);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Draws one frame (beginFrame .. endFrame, no swap), then writes the screen
+  /// captures requested so far. Allocates nothing in steady state.
+  void render();
+
+  RenderDevice& device() { return device_; }
+  const ShapeAtlas& shapes() const { return shapes_; }
+  /// What the last frame asked of the device.
+  const FrameStats& stats() const { return device_.stats(); }
+  /// Outline width in pixels for `worldWidth` units at `depth` in front of the camera.
+  static float outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight);
+
+ private:
+  struct MeshDraw {
+    const Mesh* mesh;
+    const Material* material;
+    Mat4 model;
+    float depth;  // along the view direction
+  };
+
+  void drawWorld(const Camera& camera, glm::ivec2 size);
+  void gatherMeshes(const Mat4& view);
+  void drawOutlines(const Camera& camera, const Mat4& view, float drawableHeight);
+  void drawParticles3d();
+  void drawUi();
+  void drawWidget(const UiSystem::Widget& widget);
+  void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
+  void drawUiParticles(const ParticleSystem& system);
+  void writeCaptures();
+
+  Runtime& runtime_;
+  RenderDevice& device_;
+  ShapeAtlas shapes_;
+  std::shared_ptr<Font> bold_, regular_;
+  glm::ivec2 laidOutFor_{-1};  // screen size of the last UI layout made here
+  bool warnedScreen_ = false;
+
+  // Scratch reused every frame.
+  std::vector<Renderer*> renderers_;
+  std::vector<Renderer*> outlined_;
+  std::vector<Outline*> outlines_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<ParticleSystem*> uiParticles_;
+  std::vector<MeshDraw> opaque_, transparent_;
+  std::vector<Billboard> billboards_;
+  std::vector<UiSystem::Widget> widgets_;
+  std::vector<std::filesystem::path> captures_;
+};
+
+}  // namespace cf
