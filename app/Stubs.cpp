@@ -5,5 +5,4 @@
 
 namespace app {
 int runPlay(const Options&) { std::fputs("play: not built yet\n", stderr); return 1; }
-int runShot(const Options&) { std::fputs("shot: not built yet\n", stderr); return 1; }
 }  // namespace app
