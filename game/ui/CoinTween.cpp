@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -71,7 +72,8 @@ void CoinTween::update() {
 
 void CoinTween::Land() {
   flying_ = false;
-  if (onComplete) onComplete();
+  // Guarded: the coin must still fade back into the pool if its action fails.
+  if (onComplete) cf::guarded("CoinTween.onComplete", this, [&] { onComplete(); });
   TavTweenExtension::TavTweenDoScale(transform(), kLandScale, kLandTime);
   cf::UiImage* img = image.get();
   if (!img) {

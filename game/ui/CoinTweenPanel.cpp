@@ -1,6 +1,7 @@
 #include "game/ui/CoinTweenPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -19,8 +20,10 @@ CF_COMPONENT(CoinTweenPanel) {
 }
 
 void IntEvent::Invoke(int value) {
-  for (const auto& fn : listeners_)
-    if (fn) fn(value);
+  // By index: a subscriber may add another while it is told. Each is guarded, so
+  // one failing neither stops the rest nor the coin that is landing.
+  for (size_t i = 0; i < listeners_.size(); ++i)
+    if (listeners_[i]) cf::guarded("onReceivedCoin", nullptr, [&] { listeners_[i](value); });
 }
 
 void CoinTweenPanel::awake() {

@@ -1,5 +1,6 @@
 #include "game/ui/CoinTweenPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -187,6 +188,21 @@ TEST_F(CoinTweenPanelTest, LandingsReachEverySubscriberInOrder) {
   stepFrames(30);
   EXPECT_EQ(received, (std::vector<int>{4, 9}));
   EXPECT_EQ(calls, (std::vector<std::string>{"second:4", "third:4", "second:9", "third:9"}));
+}
+
+TEST_F(CoinTweenPanelTest, AFailingSubscriberStopsNeitherTheOthersNorTheLanding) {
+  build();
+  int after = 0;
+  panel->onReceivedCoin.AddListener([](int) { throw cf::MissingReference("empty reference to Text"); });
+  panel->onReceivedCoin.AddListener([&](int v) { after += v; });
+  CoinTween* coin = panel->ShowSingleCoin(cf::Vec3(0), *target, 5, 0, 1.0f, [] {}, 0.5f);
+  stepFrames(30 + 18);
+  EXPECT_EQ(received, std::vector<int>{5});
+  EXPECT_EQ(after, 5);
+  EXPECT_FALSE(coin->gameObject().activeSelf());  // back in the pool
+  const auto lines = log().texts();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("empty reference to Text") != std::string::npos; }));
 }
 
 TEST_F(CoinTweenPanelTest, CoinsBendTowardAMovingTarget) {
