@@ -1,0 +1,83 @@
+#pragma once
+// The game's window: a GLES 3 device on an SDL window (or off screen), the
+// scene renderer, and the event pump that feeds the runtime's input.
+//
+//   GameWindow window({.width = 540, .height = 960});
+//   while (window.pump(runtime)) {   // input, resize, background, quit
+//     runtime.step(dt);
+//     window.render(runtime);        // draws; writes requested screen captures
+//     window.present();              // swaps
+//   }
+//   runtime.quit();
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL_events.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gl/GlDevice.h"
+
+namespace app {
+
+struct WindowOptions {
+  int width = 540;  // window size in screen coordinates; portrait
+  int height = 960;
+  /// No display: SDL's offscreen driver (shot, tests). Decided before SDL video first starts.
+  bool offscreen = false;
+  bool vsync = true;
+  std::string title = "CritterFusion";
+};
+
+class GameWindow {
+ public:
+  /// Opens the window and its context, compiles every program and catches
+  /// SIGINT/SIGTERM until destroyed. Throws std::runtime_error with SDL's
+  /// reason when no window or context can be made.
+  explicit GameWindow(const WindowOptions& options = {});
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  /// Handles every pending event and keeps runtime.screen() equal to the
+  /// drawable size. False once the window is closed or SIGINT/SIGTERM came:
+  /// then stop stepping and call runtime.quit().
+  bool pump(cf::Runtime& runtime);
+  /// Applies one event (pump's work, public for tests). False for a quit event.
+  bool handle(const SDL_Event& event, cf::Runtime& runtime);
+  /// Draws the runtime's frame; screen captures requested until now are written
+  /// before it returns. The first call for a runtime loads the fonts and bakes
+  /// the UI shapes (one runtime at a time: another one gets a new renderer).
+  void render(cf::Runtime& runtime);
+  /// Shows the frame drawn by render().
+  void present();
+
+  cf::GlDevice& device() { return *device_; }
+  glm::ivec2 drawableSize() const { return device_->drawableSize(); }
+  /// A point in window coordinates (SDL mouse units, origin top left) in
+  /// drawable pixels, origin bottom left, at the pixel's centre.
+  cf::Vec2 windowToPixels(float x, float y) const;
+  /// A touch point (0..1 of the window, origin top left) in drawable pixels.
+  cf::Vec2 touchToPixels(float x, float y) const;
+  /// A SIGINT or SIGTERM arrived since the window opened.
+  static bool interrupted();
+
+ private:
+  enum class Pointer { None, Mouse, Finger };
+
+  void syncScreen(cf::Runtime& runtime) const;
+  void background(cf::Runtime& runtime);
+  void windowEvent(const SDL_WindowEvent& event, cf::Runtime& runtime);
+  void pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
+  void pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
+
+  std::unique_ptr<cf::GlDevice> device_;
+  std::unique_ptr<cf::SceneRenderer> renderer_;
+  cf::Runtime* rendererFor_ = nullptr;  // the runtime renderer_ draws
+  Pointer pointer_ = Pointer::None;     // what holds the primary pointer down
+  SDL_FingerID finger_ = 0;             // the primary finger while pointer_ is Finger
+  cf::Vec2 lastPixel_{0};
+  bool saved_ = false;  // a save step ran since the app was last in front
+};
+
+}  // namespace app
