@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
@@ -352,7 +353,7 @@ template <class V> struct Codec<std::vector<V>> {
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.pushField("[" + std::to_string(i) + "]");
+      ctx.pushField(fmt::format("[{}]", i));
       Codec<V>::load(j[i], v[i], ctx);
       ctx.popField();
     }
