@@ -47,10 +47,15 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
 
 }  // namespace
 
-GameWindow::GameWindow(const WindowOptions& options) : device_(openDevice(options)) { catchSignals(); }
+GameWindow::GameWindow(const WindowOptions& options)
+    : loading_(std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); })),
+      device_(openDevice(options)) {
+  catchSignals();
+}
 
 GameWindow::~GameWindow() {
   releaseSignals();
+  if (loading_.valid()) loading_.wait();
   renderer_.reset();
   device_.reset();
 }
@@ -187,8 +192,9 @@ void GameWindow::syncScreen(cf::Runtime& runtime) const {
 
 void GameWindow::render(cf::Runtime& runtime) {
   if (rendererFor_ != &runtime) {
+    if (loading_.valid()) resources_ = loading_.get();
     renderer_.reset();
-    renderer_ = std::make_unique<cf::SceneRenderer>(runtime, *device_);
+    renderer_ = std::make_unique<cf::SceneRenderer>(runtime, *device_, resources_);
     rendererFor_ = &runtime;
   }
   syncScreen(runtime);

@@ -9,6 +9,7 @@
 //     window.present();              // swaps
 //   }
 //   runtime.quit();
+#include <future>
 #include <memory>
 #include <string>
 
@@ -32,8 +33,9 @@ struct WindowOptions {
 class GameWindow {
  public:
   /// Opens the window and its context, compiles every program and catches
-  /// SIGINT/SIGTERM until destroyed. Throws std::runtime_error with SDL's
-  /// reason when no window or context can be made.
+  /// SIGINT/SIGTERM until destroyed; fonts and UI shapes are made meanwhile on
+  /// a worker thread. Throws std::runtime_error with SDL's reason when no
+  /// window or context can be made.
   explicit GameWindow(const WindowOptions& options = {});
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
@@ -46,8 +48,7 @@ class GameWindow {
   /// Applies one event (pump's work, public for tests). False for a quit event.
   bool handle(const SDL_Event& event, cf::Runtime& runtime);
   /// Draws the runtime's frame; screen captures requested until now are written
-  /// before it returns. The first call for a runtime loads the fonts and bakes
-  /// the UI shapes (one runtime at a time: another one gets a new renderer).
+  /// before it returns. One runtime at a time: another one gets a new renderer.
   void render(cf::Runtime& runtime);
   /// Shows the frame drawn by render().
   void present();
@@ -71,6 +72,9 @@ class GameWindow {
   void pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
   void pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
 
+  // Fonts and UI shapes are made on a worker while the context starts (declared first: started first).
+  std::future<std::shared_ptr<const cf::SceneRenderer::Resources>> loading_;
+  std::shared_ptr<const cf::SceneRenderer::Resources> resources_;
   std::unique_ptr<cf::GlDevice> device_;
   std::unique_ptr<cf::SceneRenderer> renderer_;
   cf::Runtime* rendererFor_ = nullptr;  // the runtime renderer_ draws

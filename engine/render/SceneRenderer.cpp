@@ -20,11 +20,11 @@ namespace {
 constexpr float kMaxOutlinePixels = 64;
 constexpr std::size_t kMaxDepth = 64;  // of the scene tree, for ordering UI particles
 
-std::shared_ptr<Font> loadFont(const std::string& path, float size) {
+std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<std::string>& problems) {
   try {
     return Font::load(path, size);
   } catch (const std::exception& e) {
-    log::warnf("UI font not loaded, its texts are not drawn: {}", e.what());
+    problems.push_back(fmt::format("UI font not loaded, its texts are not drawn: {}", e.what()));
     return nullptr;
   }
 }
@@ -99,12 +99,24 @@ std::pair<glm::vec4, glm::vec4> skyColours(const RenderSettings* settings) {
 
 }  // namespace
 
+std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources() { return loadResources(Options{}); }
+
+std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources(const Options& options) {
+  auto r = std::make_shared<Resources>();
+  r->bold = loadFont(options.boldFont, options.fontBakeSize, r->problems);
+  r->regular = options.regularFont == options.boldFont ? r->bold
+                                                       : loadFont(options.regularFont, options.fontBakeSize, r->problems);
+  return r;
+}
+
 SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device) : SceneRenderer(runtime, device, Options{}) {}
 
 SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, const Options& options)
-    : runtime_(runtime), device_(device) {
-  bold_ = loadFont(options.boldFont, options.fontBakeSize);
-  regular_ = options.regularFont == options.boldFont ? bold_ : loadFont(options.regularFont, options.fontBakeSize);
+    : SceneRenderer(runtime, device, loadResources(options)) {}
+
+SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, std::shared_ptr<const Resources> resources)
+    : runtime_(runtime), device_(device), resources_(resources ? std::move(resources) : loadResources()) {
+  for (const std::string& problem : resources_->problems) log::warn(problem);
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -228,7 +240,7 @@ void SceneRenderer::drawWidget(const UiSystem::Widget& w) {
     if (image->sprite && !image->sprite->empty()) {
       device_.drawRect(rect, image->color, image->sprite.get());
     } else {
-      shapes_.draw(device_, image->shape, rect, image->color);
+      resources_->shapes.draw(device_, image->shape, rect, image->color);
     }
   }
   if (w.text != nullptr) drawText(*w.text, rect, w.pixelsPerUnit);
@@ -236,7 +248,8 @@ void SceneRenderer::drawWidget(const UiSystem::Widget& w) {
 
 // Centred in the rectangle's height; aligned to its left, middle or right.
 void SceneRenderer::drawText(const Text& text, const Rect& rect, float pixelsPerUnit) {
-  const Font* font = text.bold ? (bold_ ? bold_.get() : regular_.get()) : (regular_ ? regular_.get() : bold_.get());
+  const Resources& r = *resources_;
+  const Font* font = text.bold ? (r.bold ? r.bold.get() : r.regular.get()) : (r.regular ? r.regular.get() : r.bold.get());
   const float size = text.fontSize * pixelsPerUnit;
   if (font == nullptr || text.text.empty() || size < 1.0f || text.color.a <= 0.0f) return;
   const FontAlign align = fontAlign(text.alignment);
@@ -262,7 +275,7 @@ void SceneRenderer::drawUiParticles(const ParticleSystem& ps) {
     if (!p.alive) continue;
     const Vec3 at = ps.worldPositionOf(p);
     const float s = p.size * scale;
-    device_.drawRect({at.x - s * 0.5f, at.y - s * 0.5f, s, s}, ps.colourOf(p), &shapes_.image(), shapes_.particleUv());
+    device_.drawRect({at.x - s * 0.5f, at.y - s * 0.5f, s, s}, ps.colourOf(p), &resources_->shapes.image(), resources_->shapes.particleUv());
   }
 }
 

@@ -30,10 +30,22 @@ class SceneRenderer {
     float fontBakeSize = 64;
   };
 
-  /// Loads the fonts and bakes the UI shapes. A font that cannot be read is one
-  /// warning and its texts are not drawn.
+  /// The UI's fonts and baked shapes. Made by CPU work alone, so they can be
+  /// made on another thread while the GL context starts (GameWindow does).
+  struct Resources {
+    std::shared_ptr<Font> bold, regular;
+    ShapeAtlas shapes;
+    /// What went wrong (a font that cannot be read): logged by the renderer that takes them.
+    std::vector<std::string> problems;
+  };
+  static std::shared_ptr<const Resources> loadResources();
+  static std::shared_ptr<const Resources> loadResources(const Options& options);
+
+  /// Loads its resources now. A font that cannot be read is one warning and
+  /// its texts are not drawn.
   SceneRenderer(Runtime& runtime, RenderDevice& device);
   SceneRenderer(Runtime& runtime, RenderDevice& device, const Options& options);
+  SceneRenderer(Runtime& runtime, RenderDevice& device, std::shared_ptr<const Resources> resources);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -43,7 +55,7 @@ class SceneRenderer {
   void render();
 
   RenderDevice& device() { return device_; }
-  const ShapeAtlas& shapes() const { return shapes_; }
+  const ShapeAtlas& shapes() const { return resources_->shapes; }
   /// What the last frame asked of the device.
   const FrameStats& stats() const { return device_.stats(); }
   /// Outline width in pixels for `worldWidth` units at `depth` in front of the camera.
@@ -69,8 +81,7 @@ class SceneRenderer {
 
   Runtime& runtime_;
   RenderDevice& device_;
-  ShapeAtlas shapes_;
-  std::shared_ptr<Font> bold_, regular_;
+  std::shared_ptr<const Resources> resources_;
   glm::ivec2 laidOutFor_{-1};  // screen size of the last UI layout made here
   bool warnedScreen_ = false;
 

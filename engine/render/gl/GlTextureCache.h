@@ -32,9 +32,11 @@ class GlTextureCache {
     std::uint64_t lastFrame = 0;
   };
   void upload(Entry& entry, const Image& image);
+  void uploadMipmaps(int width, int height);
 
   std::unordered_map<std::uint64_t, Entry> entries_;
   std::vector<std::uint8_t> flipped_;  // scratch, kept between uploads
+  std::vector<std::uint8_t> level_, next_;  // mipmap scratch
   GLuint white_ = 0;
 };
 

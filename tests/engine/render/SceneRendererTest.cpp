@@ -288,6 +288,25 @@ TEST_F(SceneRendererGlTest, MirroringViewOrModelKeepsFrontFaces) {
   }
 }
 
+// Mipmaps are made on the CPU: a fine checkerboard shrunk to a few pixels averages to grey.
+TEST_F(SceneRendererGlTest, MinifiedTexturesUseTheirMipmaps) {
+  std::vector<std::uint8_t> rgba(64 * 48 * 4);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      for (int c = 0; c < 4; ++c) rgba[std::size_t((y * 64 + x) * 4 + c)] = c == 3 || (x + y) % 2 ? 255 : 0;
+  const Image checker(64, 48, std::move(rgba));
+  device->beginFrame();
+  device->drawRect({0, 0, 4, 3}, glm::vec4(1), &checker);
+  device->drawRect({10, 10, 64, 48}, glm::vec4(1), &checker);
+  device->endFrame();
+  device->readPixels(pixels);
+  const glm::ivec4 small = at(1, 1);
+  EXPECT_NEAR(small.r, 128, 12) << "the smallest levels average the squares";
+  EXPECT_EQ(small.a, 255);
+  const int full = at(20, 20).r;
+  EXPECT_TRUE(full < 10 || full > 245) << "full size keeps the squares: " << full;
+}
+
 // ---- what is asked of the device ----
 
 class SceneRendererTest : public SceneFixture {
