@@ -234,7 +234,7 @@ void Bot::tick() {
       if (panelShown(true) || panelShown(false)) {
         outcome_ = panelShown(true) ? "win" : "lose";
         panelAt_ = now;
-        stage_ = outcome_ == "win" && advance_ ? Stage::Next : Stage::Done;
+        stage_ = outcome_ == "win" && advance_ ? Stage::Next : (retry_ ? Stage::Reload : Stage::Done);
         if (auto* gm = rt_.scene().findFirst<GameManager>()) coinsBefore_ = gm->money;
       }
       break;
@@ -254,6 +254,13 @@ void Bot::tick() {
       if ((gm && gm->money >= coinsBefore_ + 100) || now - nextAt_ > 4) stage_ = Stage::Done;
       break;
     }
+    case Stage::Reload:
+      if (!panelShown(false)) {
+        stage_ = Stage::Done;
+        break;
+      }
+      if (ui->losePanel() && buttonShown(ui->losePanel()->reloadBtn)) tap(centreOf(*ui->losePanel()->reloadBtn));
+      break;
     case Stage::Done:
     case Stage::Failed: break;
   }

@@ -18,11 +18,13 @@ namespace app {
 
 class Bot {
  public:
-  enum class Stage { Boot, GoToLevel, Start, Pick, Merge, Challenge, Next, Coins, Done, Failed };
+  enum class Stage { Boot, GoToLevel, Start, Pick, Merge, Challenge, Next, Coins, Reload, Done, Failed };
 
   /// `level` is 1-based; 0 plays whatever level is loaded. With `advance`, a won
   /// level's Next is tapped and the coins are waited for.
   Bot(cf::Runtime& rt, int level, std::vector<MaterialType> picks, bool advance = true);
+  /// After a loss, tap Reload too (the window's autoplay).
+  void retryOnLoss(bool on) { retry_ = on; }
 
   /// Queues this frame's input; call once before each step.
   void tick();
@@ -57,6 +59,7 @@ class Bot {
   int level_;
   std::vector<MaterialType> picks_;
   bool advance_;
+  bool retry_ = false;
   Stage stage_ = Stage::Boot;
   size_t nextPick_ = 0;
   int waitFrames_ = 0;

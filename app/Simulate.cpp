@@ -93,7 +93,10 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
       const std::string prefix = "切换形态:I am ";
       if (s.rfind(prefix, 0) == 0) j["form"] = s.substr(prefix.size());
     }
-  if (!j.contains("form")) j["form"] = std::string(cf::enumName(bot.mergeAt() >= 0 ? form : bot.formFromPicks()));
+  if (!j.contains("form")) {
+    const bool picked = !bot.picksAtMerge().empty() || bot.mergeAt() >= 0;
+    j["form"] = std::string(cf::enumName(bot.mergeAt() >= 0 ? form : picked ? bot.formFromPicks() : PlayerType::None));
+  }
   j["outcome"] = bot.outcome();
   j["tables"] = bot.picksAtMerge();
   j["mergeButton"] = bot.buttonAtMerge() ? "clickable" : "off";

@@ -472,7 +472,8 @@ def fusion(lvl):
         if k == "Fire":
             hide = [o for o in lvl.get("fireHides", []) if o in kinds]
         else:
-            hide = others
+            # a kind that may not pair with Fire hides Fire too, whichever is picked first
+            hide = others + (["Fire"] if k in lvl.get("fireHides", []) else [])
         sel.append({"materialType": k, "hideMaterialList": hide, "go": "@Fusion/Strip/%s" % k})
     recipes = [{"materialType": k, "mixPlayerType": f} for k, f in lvl["recipes"]]
     doubles = [{"firstType": "Fire", "secondType": k, "mixPlayerType": "FireGiant" if k == "Orangutan" else "FireSpider"}

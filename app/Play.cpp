@@ -1,0 +1,86 @@
+// critter-fusion play: the game in a window, with the real clock.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/Bot.h"
+#include "app/Commands.h"
+#include "app/GameSession.h"
+#include "app/Window.h"
+#include "engine/io/Random.h"
+#include "engine/render/ScreenCapture.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/fusion/FusionRecords.h"
+#include "game/fusion/SelectProp.h"
+#include "game/ui/ScreenShot.h"
+
+namespace app {
+namespace {
+
+// A pick the level allows, for the demo: one ingredient with a recipe, or Fire with a partner.
+std::vector<MaterialType> demoPick(cf::Runtime& rt) {
+  auto* lm = rt.scene().findFirst<LevelManager>();
+  Level* level = lm ? lm->CurrentLevel().get() : nullptr;
+  if (!level || !level->selectProp) return {};
+  std::vector<std::vector<MaterialType>> options;
+  const SelectProp& sp = *level->selectProp;
+  for (const auto& s : sp.syntheticsList)
+    for (const auto& m : sp.selectMaterials)
+      if (m.materialType == s.materialType) options.push_back({s.materialType});
+  for (const auto& fire : sp.selectMaterials) {
+    if (fire.materialType != MaterialType::Fire) continue;
+    for (const auto& m : sp.selectMaterials)
+      if (m.materialType != MaterialType::Fire &&
+          std::find(fire.hideMaterialList.begin(), fire.hideMaterialList.end(), m.materialType) == fire.hideMaterialList.end())
+        options.push_back({MaterialType::Fire, m.materialType});
+  }
+  if (options.empty()) return {};
+  return options[size_t(cf::Random::global().range(0, int(options.size())))];
+}
+
+}  // namespace
+
+int runPlay(const Options& o) {
+  std::unique_ptr<GameWindow> window;
+  try {
+    window = std::make_unique<GameWindow>(WindowOptions{o.width, o.height, false, true, "CritterFusion"});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "critter-fusion: cannot open the game window: %s\n", e.what());
+    return 1;
+  }
+  Options sized = o;
+  sized.width = window->drawableSize().x;
+  sized.height = window->drawableSize().y;
+  GameSession session(sized, true);
+  std::string error;
+  if (!session.boot(error)) {
+    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
+    return 1;
+  }
+  ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
+  cf::Runtime& rt = session.runtime();
+  std::unique_ptr<Bot> bot;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = double(SDL_GetPerformanceFrequency());
+  while (window->pump(rt)) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // A long stall (a dragged window, a breakpoint) counts as one short frame.
+    const double dt = std::min(0.1, double(now - last) / frequency);
+    last = now;
+    if (o.autoplay) {
+      if (!bot || bot->finished()) {
+        bot = std::make_unique<Bot>(rt, 0, bot ? demoPick(rt) : std::vector<MaterialType>{}, true);
+        bot->retryOnLoss(true);
+      }
+      bot->tick();
+    }
+    rt.step(dt);
+    window->render(rt);
+    window->present();
+  }
+  rt.quit();
+  return 0;
+}
+
+}  // namespace app
