@@ -57,6 +57,8 @@ int runShot(const Options& o) {
     if (bot.stage() == Bot::Stage::Failed) break;
   }
   if (bot.stage() == Bot::Stage::Failed) std::fprintf(stderr, "critter-fusion shot: %s\n", bot.failure().c_str());
+  std::error_code ec;
+  std::filesystem::remove(o.out, ec);  // so a file left from an earlier run is not taken for this one
   cf::requestScreenCapture(o.out);
   renderer.render();
   if (cf::pendingScreenCaptures() != 0 || !std::filesystem::exists(o.out)) {
