@@ -133,7 +133,7 @@ Animator::Impl& Animator::state() const {
 }
 
 void Animator::awake() {
-  if (Runtime::hasCurrent()) Runtime::current().service<AnimatorSystem>();
+  if (Runtime::hasCurrent()) Runtime::current().service<AnimatorSystem>().add(*this);
   state();
 }
 

@@ -10,10 +10,11 @@ AnimatorSystem::AnimatorSystem(Runtime& runtime) : runtime_(runtime) {
 }
 
 // Components are freed only by the end-of-frame sweep, so the pointers
-// collected here stay valid through the pass, whatever the events do.
+// taken here stay valid through the pass, whatever the events do.
 void AnimatorSystem::step() {
   scratch_.clear();
-  runtime_.scene().findAll<Animator>(scratch_);
+  std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+  for (const auto& a : animators_) scratch_.push_back(a.get());
   const float dt = float(runtime_.clock().deltaTime());
   for (Animator* a : scratch_)
     if (a->enabled && !a->isMarked() && a->gameObject().activeInHierarchy()) a->advance(dt);

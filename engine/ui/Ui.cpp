@@ -84,7 +84,7 @@ void Canvas::place() {
 }
 
 void Canvas::awake() {
-  UiSystem::get();
+  UiSystem::get().addCanvas(*this);
   place();
 }
 

@@ -172,9 +172,15 @@ class UiSystem : public Service {
   /// The screen rectangle of an object's RectTransform (empty without one).
   static Vec4 screenRectOf(const GameObject& go);
 
+ /// Canvases register here on creation; the per-frame walks start from them
+  /// rather than from every object of the scene.
+  void addCanvas(Canvas& canvas);
+
  private:
   void handleClicks();
+  template <class F> void forEachRootCanvas(F&& fn) const;
   Runtime& rt_;
+  mutable std::vector<Ref<Canvas>> canvases_;
   Ref<Button> pressed_;
   bool pressTaken_ = false, releaseTaken_ = false;
 };

@@ -19,8 +19,11 @@ void layoutTree(GameObject& go) {
   if (go.isMarked()) return;
   for (const auto& c : go.components()) {
     if (!c->hasAwoken()) continue;
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->place();
-    if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->relayout();
+    // Runs over the whole scene every frame: compare the exact type first (one
+    // load), since a failed dynamic_cast walks the hierarchy comparing names.
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(Canvas)) static_cast<Canvas&>(*c).place();
+    else if (type == typeid(RectTransform)) static_cast<RectTransform&>(*c).relayout();
   }
   for (const auto& ch : go.children()) layoutTree(*ch);
 }
@@ -50,13 +53,30 @@ void collectTree(GameObject& go, std::vector<UiSystem::Widget>& out) {
 
 }  // namespace
 
+void UiSystem::addCanvas(Canvas& canvas) {
+  for (const auto& c : canvases_)
+    if (c.get() == &canvas) return;
+  canvases_.emplace_back(canvas);
+}
+
+template <class F>
+void UiSystem::forEachRootCanvas(F&& fn) const {
+  // Drop canvases that are gone; walk each outermost one (nested ones are inside it).
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  for (const auto& ref : canvases_) {
+    Canvas* c = ref.get();
+    if (c->gameObject().isPrototype() || c->gameObject().isMarked() || !c->isRoot()) continue;
+    fn(c->gameObject());
+  }
+}
+
 UiSystem::UiSystem(Runtime& rt) : rt_(rt) {
   rt.onPhase(Phase::Clicks, [this] { handleClicks(); });
 }
 
 void UiSystem::layout() {
   // Inactive widgets too, so that they are in place when they show.
-  for (const auto& root : rt_.scene().roots()) layoutTree(*root);
+  forEachRootCanvas([](GameObject& go) { layoutTree(go); });
 }
 
 Vec4 UiSystem::screenRectOf(const GameObject& go) {
@@ -66,7 +86,7 @@ Vec4 UiSystem::screenRectOf(const GameObject& go) {
 
 GameObject* UiSystem::hit(Vec2 pixel) const {
   GameObject* best = nullptr;
-  for (const auto& root : rt_.scene().roots()) hitTree(*root, pixel, best);
+  forEachRootCanvas([&](GameObject& go) { hitTree(go, pixel, best); });
   return best;
 }
 
@@ -80,7 +100,7 @@ Button* UiSystem::buttonFor(GameObject& target) {
 
 void UiSystem::collectWidgets(std::vector<Widget>& out) const {
   out.clear();
-  for (const auto& root : rt_.scene().roots()) collectTree(*root, out);
+  forEachRootCanvas([&](GameObject& go) { collectTree(go, out); });
 }
 
 void UiSystem::handleClicks() {

@@ -52,7 +52,9 @@ TEST(CheckCommandTest, OneBrokenFieldIsNamedAndTheGameRefusesToStart) {
     const fs::path assets = dir / "Assets";
     fs::copy(shippedAssets(), assets, fs::copy_options::recursive);
     const std::string text = readFile(assets / c.file);
-    const std::string changed = std::regex_replace(text, std::regex(c.pattern), c.broken);
+    // Only the first match: one broken field, one line.
+    const std::string changed =
+        std::regex_replace(text, std::regex(c.pattern), c.broken, std::regex_constants::format_first_only);
     ASSERT_NE(changed, text) << "nothing to break";
     std::ofstream(assets / c.file, std::ios::binary) << changed;
 
