@@ -824,8 +824,8 @@ def hero_model(form):
             limbs("ArmL", -0.4, 0.82, 0.38, 0.1, (0, 0, -20)), limbs("ArmR", 0.4, 0.82, 0.38, 0.1, (0, 0, 20)),
             limbs("LegL", -0.2, 0.3, 0.26, 0.12, None), limbs("LegR", 0.2, 0.3, 0.26, 0.12, None)])
     if form == "Spirit":
-        wing = lambda n, side: M(n, "spirit_wing", "ButterflyWing", pos=(side * 0.05, 1.2, -0.22), scale=[side * 1.5, 1.5, 1.5],
-                                 rot=(0, side * 35, 0))
+        wing = lambda n, side: M(n, "spirit_wing", "ButterflyWing", pos=(side * 0.05, 1.25, -0.2), scale=[side * 0.85, 0.85, 0.85],
+                                 rot=(0, side * 40, 0))
         head = O("Head", pos=(0, 1.58, 0), children=[
             M("Skull", "sphere", "Butterfly", scale=0.5),
             M("AntennaL", "antenna", "Gold", pos=(-0.06, 0.2, 0), scale=[-2, 2, 2]),
@@ -1255,7 +1255,7 @@ def eater_model():
                   head_extra=[M("Hat", "cylinder", "EaterApron", pos=sc((0, 0.3, 0), s), scale=sc([0.42, 0.2, 0.42], s)),
                               M("Puff", "sphere", "EaterApron", pos=sc((0, 0.46, 0), s), scale=sc([0.62, 0.3, 0.62], s))],
                   body_extra=[M("Apron", "sphere", "EaterApron", pos=sc((0, -0.05, 0.1), s), scale=sc([0.5, 0.56, 0.4], s)),
-                              M("Bow", "sphere", "SpiderRed", pos=sc((0, 0.26, 0.25), s), scale=sc([0.14, 0.06, 0.05], s))])
+                              M("Pocket", "box", "Eater", pos=sc((0, -0.02, 0.29), s), scale=sc([0.2, 0.12, 0.03], s))])
 
 def web_prefab():
     # thrown with a scale of 0.01 growing to 0.1: about half a unit across in flight
@@ -1492,7 +1492,8 @@ def eating_parts(lvl):
                                   M("Runner", "box", "TableCloth", pos=(0, 0.815, 0), scale=[2.72, 0.012, 0.3]),
                                   M("LegL", "box", "TableWood", pos=(-1.1, 0.36, 0), scale=[0.12, 0.72, 1.0]),
                                   M("LegR", "box", "TableWood", pos=(1.1, 0.36, 0), scale=[0.12, 0.72, 1.0]),
-                                  M("Flag", "cone", "FireCore", pos=(0, 0.95, 0.3), scale=[0.12, 0.25, 0.12])], pos=(0, 0, 10.35))
+                                  M("Vase", "cylinder", "RimBlue", pos=(0, 0.92, 0.3), scale=[0.1, 0.2, 0.1]),
+                                  M("Bloom", "sphere", "FlowerRed", pos=(0, 1.08, 0.3), scale=[0.16, 0.12, 0.16])], pos=(0, 0, 10.35))
     return [O("Race", children=[table_, hero_plate, eater_plate, eater])]
 
 # ---------------------------------------------------------------- scenery
@@ -1762,18 +1763,31 @@ def pill(name, rect, face, shade, s, size, extra=None, raycast=True):
         # the label the game reads (Start/Text etc. stay where they were)
         ui("Text", ((0, 0), (1, 1), (0, 0), (0, 4)), [text(s, size, "#ffffff", "#00000080")])] + (extra or []))
 
-def panel(name, kind, banner_colour, banner_shade, title, line, button, button_colour, button_shade, icon_shape):
-    return ui(name, FILL, [image("#1a103380", 0, True), {"type": kind}], active=False, children=[
-        ui("Glow", ((0.5, 0.5), (0.5, 0.5), (900, 900), (0, 250)), [image("#ffffff22", 2)]),
-        ui("Card", ((0.5, 0.5), (0.5, 0.5), (880, 760), (0, 60)), [image("#fffaf2", 1)], [
-            ui("Top", ((0.5, 1), (0.5, 1), (880, 250), (0, -125)), [image(banner_colour, 1)]),
-            ui("TopShade", ((0.5, 1), (0.5, 1), (880, 24), (0, -262)), [image(banner_shade, 0)]),
-            ui("Message", ((0.5, 0.5), (0.5, 0.5), (800, 120), (0, -60)), [text(line, 54, "#5a4a78", "#00000000")])]),
-        ui("Banner", ((0.5, 0.5), (0.5, 0.5), (860, 230), (0, 315)), [image("#00000000", 1)], [
-            ui("Text", FILL, [text(title, 120, "#ffffff", "#00000088")])]),
-        ui("Badge", ((0.5, 0.5), (0.5, 0.5), (200, 200), (0, 520)), [image("#ffffff", 2)], [
-            ui("Icon", ((0.5, 0.5), (0.5, 0.5), (150, 150), (0, 0)), [image(banner_colour if icon_shape != 3 else "#ffffff", icon_shape)])]),
-        pill(button, ((0.5, 0.5), (0.5, 0.5), (560, 180), (0, -250)), button_colour, button_shade, button.upper(), 80)])
+def roundbox(name, rect, colour, radius, children=None):
+    """A rounded box with corners of `radius` canvas units, whatever its size."""
+    (amin, amax, (w, h), at) = rect
+    r = min(radius, w / 2, h / 2)
+    parts = [ui("H", ((0.5, 0.5), (0.5, 0.5), (w, h - 2 * r), (0, 0)), [image(colour)]),
+             ui("V", ((0.5, 0.5), (0.5, 0.5), (w - 2 * r, h), (0, 0)), [image(colour)])]
+    for i, (sx, sy) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        parts.append(ui("C%d" % i, ((0.5, 0.5), (0.5, 0.5), (2 * r, 2 * r), (sx * (w / 2 - r), sy * (h / 2 - r))), [image(colour, 2)]))
+    return ui(name, rect, None, parts + (children or []))
+
+def panel(name, kind, banner_colour, banner_shade, title, line, button, button_colour, button_shade, icons):
+    return ui(name, FILL, [image("#1a103388", 0, True), {"type": kind}], active=False, children=[
+        ui("Glow", ((0.5, 0.5), (0.5, 0.5), (1000, 1000), (0, 200)), [image("#ffffff1c", 2)]),
+        roundbox("CardShade", ((0.5, 0.5), (0.5, 0.5), (860, 780), (0, 4)), "#00000040", 60),
+        roundbox("Card", ((0.5, 0.5), (0.5, 0.5), (860, 780), (0, 20)), "#fffaf2", 60, [
+            ui("Message", ((0.5, 0.5), (0.5, 0.5), (800, 120), (0, 60)), [text(line, 52, "#5a4a78", "#00000000")])]),
+        roundbox("Ribbon", ((0.5, 0.5), (0.5, 0.5), (940, 220), (0, 300)), banner_shade, 50),
+        roundbox("RibbonFace", ((0.5, 0.5), (0.5, 0.5), (940, 200), (0, 312)), banner_colour, 50),
+        ui("Banner", ((0.5, 0.5), (0.5, 0.5), (900, 200), (0, 312)), [image("#00000000", 1)], [
+            ui("Text", FILL, [text(title, 116, "#ffffff", "#00000088")])]),
+        ui("Badge", ((0.5, 0.5), (0.5, 0.5), (600, 220), (0, 540)), None,
+           [ui("Icon%d" % i, ((0.5, 0.5), (0.5, 0.5), (sz, sz), (x, y)), [{"type": "UiImage", "color": "#ffffff", "sprite": "sprite:" + spr,
+                                                                          "shape": 0, "raycastTarget": False}])
+            for i, (spr, sz, x, y) in enumerate(icons)]),
+        pill(button, ((0.5, 0.5), (0.5, 0.5), (560, 180), (0, -200)), button_colour, button_shade, button.upper(), 80)])
 
 def scene():
     coin = ui("Coin", ((0, 1), (0, 1), (320, 104), (200, -86)), [image("#2a1d4acc", 1)], [
@@ -1782,11 +1796,11 @@ def scene():
     title = ui("Title", ((0.5, 1), (0.5, 1), (560, 120), (0, -215)), [image("#ff8a3dee", 1)], [
         ui("Ribbon", ((0.5, 0), (0.5, 0), (520, 14), (0, 4)), [image("#00000030", 1)]),
         ui("Text", FILL, [text("Level1", 80, "#ffffff", "#7a2e00aa")])])
-    start = pill("Start", ((0.5, 0), (0.5, 0), (520, 150), (0, 215)), "#ff4f8b", "#b3245c", "START", 80, extra=[
-        # a hint above the row; it leaves with the Start button
-        ui("Hint", ((0.5, 0.5), (0.5, 0.5), (960, 160), (0, 1235)), [image("#2a1d4a99", 1)], [
-            ui("Text", ((0, 0.5), (1, 1), (0, 0), (0, -8)), [text("Fuse creatures into a hero!", 54, "#ffffff", "#00000080")]),
-            ui("Text2", ((0, 0), (1, 0.5), (0, 0), (0, 8)), [text("Tap 1 or 2, then the big button", 42, "#ffe27a", "#00000080")])])])
+    # the Start button sits just under the row (a fraction of the screen, as the row is)
+    start = pill("Start", ((0.5, 0.13), (0.5, 0.13), (520, 150), (0, 0)), "#ff4f8b", "#b3245c", "START", 80, extra=[
+        # a hint under the button; it leaves with it
+        ui("Hint", ((0.5, 0.5), (0.5, 0.5), (1000, 70), (0, -122)), [], [
+            ui("Text", FILL, [text("Pick 1 or 2 creatures, then press the big button!", 40, "#ffffff", "#000000aa")])])])
     arrows = ui("SliderMove", FILL, None, [
         ui("left", ((0, 0.215), (0, 0.215), (88, 120), (56, 0)), [image("#ffffffee", 4)]),
         ui("right", ((1, 0.215), (1, 0.215), (88, 120), (-56, 0)), [image("#ffffffee", 5)])])
@@ -1796,8 +1810,10 @@ def scene():
         ui("CoinFlight", FILL, [{"type": "CoinTweenPanel", "coinTweenTemplate": "template:prefabs/ui/coin.json"}], [
             ui("Coins", FILL), ui("TempRect", ((0.5, 0.5), (0.5, 0.5), (10, 10), (0, 0))),
             ui("BezierControlPoint", ((0.5, 0.5), (0.5, 0.5), (10, 10), (0, 250)))])])
-    win = panel("WinPanel", "WinPanel", "#ffb020", "#d98a00", "YOU WIN!", "Your hero did it! +100 coins", "Next", "#2fc46a", "#1c8a48", 3)
-    lose = panel("LosePanel", "LosePanel", "#7a5cff", "#5238c9", "TRY AGAIN", "Wrong hero! Try another fusion", "Reload", "#ff5c8a", "#c2325f", 2)
+    win = panel("WinPanel", "WinPanel", "#ffb020", "#d98a00", "YOU WIN!", "Great fusion! Coins for you", "Next", "#2fc46a", "#1c8a48",
+                [("star", 150, -170, -10), ("star", 200, 0, 20), ("star", 150, 170, -10)])
+    lose = panel("LosePanel", "LosePanel", "#7a5cff", "#5238c9", "TRY AGAIN", "Not this hero... try another mix!", "Reload", "#ff5c8a",
+                 "#c2325f", [("heart", 190, 0, 0)])
     canvas = {"name": "UIManager", "components": [
         {"type": "Canvas", "renderMode": 0, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
         rt(*FILL), {"type": "UIManager"}],
@@ -1814,9 +1830,93 @@ def scene():
             "startEffect": "template:prefabs/effects/spell_start.json", "endEffect": "template:prefabs/effects/spell_end.json"}]},
         canvas]}
 
+# ---------------------------------------------------------------- sprites
+# A few UI pictures painted here (antialiased by supersampling) and written as PNG.
+
+import struct, zlib
+
+def write_png(rel, w, h, rows):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    def chunk(t, b):
+        return struct.pack(">I", len(b)) + t + b + struct.pack(">I", zlib.crc32(t + b) & 0xffffffff)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+def paint(size, fn, ss=3):
+    """fn(x, y) -> (r, g, b, a) in 0..1 for x, y in -1..1 (y up); averaged over ss*ss samples."""
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(ss):
+                for sx in range(ss):
+                    x = ((px + (sx + 0.5) / ss) / size) * 2 - 1
+                    y = 1 - ((py + (sy + 0.5) / ss) / size) * 2
+                    r, g, b, a = fn(x, y)
+                    acc[0] += r * a; acc[1] += g * a; acc[2] += b * a; acc[3] += a
+            n = ss * ss
+            a = acc[3] / n
+            row += [int(255 * min(1, acc[k] / acc[3])) if acc[3] > 0 else 0 for k in range(3)] + [int(255 * a)]
+        rows.append(row)
+    return rows
+
+def inside(poly, x, y):
+    c = False
+    for i in range(len(poly)):
+        (x1, y1), (x2, y2) = poly[i], poly[(i + 1) % len(poly)]
+        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+            c = not c
+    return c
+
+def edge_distance(poly, x, y):
+    best = 9.0
+    for i in range(len(poly)):
+        (x1, y1), (x2, y2) = poly[i], poly[(i + 1) % len(poly)]
+        dx, dy = x2 - x1, y2 - y1
+        t = max(0, min(1, ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy)))
+        best = min(best, math.hypot(x - x1 - t * dx, y - y1 - t * dy))
+    return best
+
+def star_sprite(x, y):
+    poly = [(0.95 * (1 if k % 2 == 0 else 0.46) * math.sin(math.pi * k / 5), 0.95 * (1 if k % 2 == 0 else 0.46) * math.cos(math.pi * k / 5) - 0.05)
+            for k in range(10)]
+    if not inside(poly, x, y):
+        return (0, 0, 0, 0)
+    d = edge_distance(poly, x, y)
+    if d < 0.09:
+        return (0.8, 0.42, 0.05, 1)                      # outline
+    shine = 0.25 if (x + 0.1) ** 2 + (y - 0.25) ** 2 < 0.05 else 0
+    return (1, 0.82 + shine * 0.6, 0.2 + shine * 2.5, 1)
+
+def heart_sprite(x, y):
+    # (x^2 + y^2 - 1)^3 - x^2 y^3 < 0, stretched into the square
+    X, Y = x * 1.25, y * 1.3 + 0.15
+    v = (X * X + Y * Y - 1) ** 3 - X * X * Y ** 3
+    if v > 0:
+        return (0, 0, 0, 0)
+    crack = [(0.02, 1.0), (-0.12, 0.45), (0.1, 0.1), (-0.08, -0.3), (0.04, -0.9)]
+    for (x1, y1), (x2, y2) in zip(crack, crack[1:]):
+        if min(y1, y2) <= y <= max(y1, y2):
+            cx = x1 + (x2 - x1) * (y - y1) / (y2 - y1)
+            if abs(x - cx) < 0.06:
+                return (0, 0, 0, 0)
+    if v > -0.04:
+        return (0.55, 0.05, 0.2, 1)
+    shine = (x + 0.35) ** 2 + (y - 0.35) ** 2 < 0.03
+    return (1, 0.75, 0.8, 1) if shine else (1, 0.3, 0.45, 1)
+
+def build_sprites():
+    write_png("sprites/star.png", 96, 96, paint(96, star_sprite))
+    write_png("sprites/heart.png", 96, 96, paint(96, heart_sprite))
+
 # ---------------------------------------------------------------- write everything
 
 def main():
+    build_sprites()
     build_meshes()
     MESHES["big_mouth"] = mouth_mesh()
     for name, data in MESHES.items():
