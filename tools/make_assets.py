@@ -1255,7 +1255,8 @@ def eater_model():
                   head_extra=[M("Hat", "cylinder", "EaterApron", pos=sc((0, 0.3, 0), s), scale=sc([0.42, 0.2, 0.42], s)),
                               M("Puff", "sphere", "EaterApron", pos=sc((0, 0.46, 0), s), scale=sc([0.62, 0.3, 0.62], s))],
                   body_extra=[M("Apron", "sphere", "EaterApron", pos=sc((0, -0.05, 0.1), s), scale=sc([0.5, 0.56, 0.4], s)),
-                              M("Pocket", "box", "Eater", pos=sc((0, -0.02, 0.29), s), scale=sc([0.2, 0.12, 0.03], s))])
+                              M("Button0", "sphere", "Gold", pos=sc((0, 0.12, 0.3), s), scale=0.05 * s),
+                              M("Button1", "sphere", "Gold", pos=sc((0, -0.02, 0.33), s), scale=0.05 * s)])
 
 def web_prefab():
     # thrown with a scale of 0.01 growing to 0.1: about half a unit across in flight
