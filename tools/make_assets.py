@@ -233,7 +233,7 @@ def build_meshes():
         pts[-1] = (0, h)
         return pts
     wob = lambda th, y: 1 + 0.22 * math.sin(4 * th + y * 5) * min(1, y * 1.6)
-    mesh("flame", lathe(flame_profile(), 24, wobble=wob))
+    mesh("flame", lathe(flame_profile(0.95, 0.39), 24, wobble=wob))
     mesh("flame_small", lathe(flame_profile(1.0, 0.3), 14, wobble=lambda th, y: 1 + 0.15 * math.sin(3 * th + y * 6)))
 
     # butterfly wings: rounded shapes with a colour gradient and spots (material White)
@@ -361,7 +361,7 @@ def build_meshes():
     mesh("horn", tube([(0, 0, 0), (0.08, 0.12, 0), (0.1, 0.26, 0.0), (0.06, 0.38, 0)], [0.08, 0.065, 0.04, 0.01], 10))
     mesh("robe", lathe([(0, 0.0), (0.52, 0.0), (0.55, 0.04), (0.45, 0.3), (0.34, 0.7), (0.26, 1.05), (0.22, 1.2), (0, 1.25)], 24,
                        wobble=lambda th, y: 1 + (0.06 * math.sin(6 * th) if y < 0.05 else 0),
-                       colour=lambda i, j: mix(hexc("#8ff3ff"), hexc("#ffffff"), min(1, i / 6))))
+                       colour=lambda i, j: mix(hexc("#5fd8ff"), hexc("#e6c8ff"), min(1, i / 6))))
     mesh("hair_curl", tube([(0, 0, 0), (0.05, 0.08, 0), (0.0, 0.16, 0.02), (-0.07, 0.12, 0.02), (-0.04, 0.05, 0.0)],
                            [0.05, 0.045, 0.04, 0.03, 0.02], 8))
     mesh("antenna", tube([(0, 0, 0), (0.03, 0.1, 0.02), (0.09, 0.18, 0.04)], [0.012, 0.01, 0.008], 6))
@@ -477,6 +477,7 @@ MATERIALS = {
     "Shoe":         lit("#ff5d5d", 0.3),
     "Dark":         lit("#2d2838", 0.3, [0.8, 0.8, 1]),
     "White":        lit("#ffffff", 0.25),
+    "SpiritRobe":   {"colour": [1.25, 1.25, 1.3, 1], "rim": [0.8, 1, 1], "rimStrength": 0.8},
     "Gold":         lit("#ffc83d", 0.7, [1, 1, 0.8]),
 
     "Orangutan":    lit("#e8741f", 0.45),
@@ -618,7 +619,7 @@ def creature(kind):
                               pos=(side * 0.16, 0.38, 0.1 + 0.06 * math.sin(math.radians(a))), rot=(0, (-a if side > 0 else 180 + a), 0)))
         head = M("Head", "sphere", "Spider", pos=(0, 0.36, 0.2), scale=0.44, children=[
             # children of a scaled head: in its unit space (radius 0.5)
-            O("Face", scale=1 / 0.44, children=eyes(0.07, 0.17, 0.085, 0.07, 12) + [
+            O("Face", scale=1 / 0.44, children=eyes(0.07, 0.17, 0.09, 0.08, 12) + [
                 eye("EyeS1", (-0.05, 0.16, 0.13), 0.035, (-5, -15)), eye("EyeS2", (0.05, 0.16, 0.13), 0.035, (5, -15)),
                 M("FangL", "cone", "White", pos=(-0.04, -0.07, 0.19), scale=[0.04, 0.08, 0.04], rot=(180, 0, 0)),
                 M("FangR", "cone", "White", pos=(0.04, -0.07, 0.19), scale=[0.04, 0.08, 0.04], rot=(180, 0, 0))])])
@@ -685,7 +686,7 @@ def creature(kind):
             M("Core", "flame", "FireCore", pos=(0, 0.02, 0.13), scale=[0.7, 0.62, 0.72]),
             M("TongueL", "flame_small", "Fire", pos=(-0.22, 0.12, 0.0), scale=[0.35, 0.45, 0.35], rot=(0, 0, 30)),
             M("TongueR", "flame_small", "FireRed", pos=(0.2, 0.1, -0.05), scale=[0.3, 0.4, 0.3], rot=(0, 0, -28)),
-            smile((0, 0.24, 0.34), 0.08)] + eyes(0.36, 0.3, 0.09, 0.075, 10) + cheeks(0.24, 0.3, 0.17, 0.03) + [
+            smile((0, 0.29, 0.36), 0.08)] + eyes(0.43, 0.31, 0.1, 0.08, 10) + cheeks(0.3, 0.32, 0.19, 0.03) + [
             particles("Embers", (0, 0.7, 0), rate=5, lifetime=0.9, speed=0.35, gravity=-0.6, startSize=0.07, endSize=0.01,
                       startColour=[1, 0.85, 0.3, 1], endColour=[1, 0.3, 0.1, 0], shapeRadius=0.15, maxParticles=8)])
     raise ValueError(kind)
@@ -751,14 +752,17 @@ def hero_model(form):
         return figure(1.0, "Skin", "HeroShirt", "HeroPants", "Shoe",
                       head_extra=[M("Hair", "sphere", "Dark", pos=(0, 0.07, -0.04), scale=[0.56, 0.46, 0.54]),
                                   M("Fringe", "sphere", "Dark", pos=(0.05, 0.16, 0.14), scale=[0.36, 0.14, 0.22], rot=(-20, 0, -10))],
-                      body_extra=[M("Star", "star", "Gold", pos=(0, 0.07, 0.17), scale=0.16)])
+                      body_extra=[M("Badge", "sphere", "Gold", pos=(0, 0.08, 0.15), scale=[0.12, 0.12, 0.06]),
+                                  M("Collar", "torus", "White", pos=(0, 0.3, 0), scale=[0.34, 0.5, 0.28])])
     if form in ("Giant", "FireGiant"):
         s = 1.45
         fire = form == "FireGiant"
         fur, face = ("Magma", "Fire") if fire else ("Ape", "ApeFace")
-        fists = [M("Fist", "sphere", face if not fire else "FireCore", pos=sc((0, -0.72, 0.02), s), scale=0.3 * s)]
+        fists = [M("Fist", "sphere", face if not fire else "FireCore", pos=sc((0, -0.66, 0.02), s), scale=0.28 * s)]
         head_extra = [M("Brow", "brow", "Dark" if not fire else "FireRed", pos=sc((0, 0.12, 0.225), s), scale=sc([0.16, 0.05, 0.06], s)),
-                      M("Muzzle", "sphere", face if not fire else "Magma", pos=sc((0, -0.08, 0.17), s), scale=sc([0.3, 0.2, 0.16], s))]
+                      M("Muzzle", "sphere", face if not fire else "Magma", pos=sc((0, -0.08, 0.17), s), scale=sc([0.3, 0.2, 0.16], s)),
+                      M("EarL", "sphere", face, pos=sc((-0.24, 0.02, 0), s), scale=sc([0.1, 0.14, 0.08], s)),
+                      M("EarR", "sphere", face, pos=sc((0.24, 0.02, 0), s), scale=sc([0.1, 0.14, 0.08], s))]
         if fire:
             head_extra += flames(s, [((0, 0.2, -0.02), (0, 0, 0)), ((-0.12, 0.16, 0), (0, 0, 25)), ((0.12, 0.16, 0), (0, 0, -25))])
         extras = []
@@ -773,7 +777,7 @@ def hero_model(form):
                           M("Grin", "smile", "FireCore", pos=sc((0, -0.13, 0.25), s), scale=0.08 * s)],
                       head_extra=head_extra, arm_extra=(fists, fists),
                       body_extra=[
-                          M("Chest", "sphere", face if not fire else "FireCore", pos=sc((0, 0.08, 0.2), s), scale=sc([0.46, 0.42, 0.22], s)),
+                          M("Chest", "sphere", face if not fire else "FireCore", pos=sc((0, 0.06, 0.2), s), scale=sc([0.38, 0.36, 0.22], s)),
                           M("Belt", "cylinder", "GiantWood" if not fire else "Dark", pos=sc((0, -0.22, 0), s), scale=sc([0.68, 0.08, 0.52], s)),
                           M("Buckle", "box", "Gold", pos=sc((0, -0.22, 0.26), s), scale=sc([0.12, 0.1, 0.03], s))],
                       extras=extras)
@@ -824,7 +828,7 @@ def hero_model(form):
             limbs("ArmL", -0.4, 0.82, 0.38, 0.1, (0, 0, -20)), limbs("ArmR", 0.4, 0.82, 0.38, 0.1, (0, 0, 20)),
             limbs("LegL", -0.2, 0.3, 0.26, 0.12, None), limbs("LegR", 0.2, 0.3, 0.26, 0.12, None)])
     if form == "Spirit":
-        wing = lambda n, side: M(n, "spirit_wing", "ButterflyWing", pos=(side * 0.05, 1.25, -0.2), scale=[side * 0.85, 0.85, 0.85],
+        wing = lambda n, side: M(n, "spirit_wing", "ButterflyWing", pos=(side * 0.05, 1.25, -0.2), scale=[side * 1.1, 1.1, 1.1],
                                  rot=(0, side * 40, 0))
         head = O("Head", pos=(0, 1.58, 0), children=[
             M("Skull", "sphere", "Butterfly", scale=0.5),
@@ -835,7 +839,7 @@ def hero_model(form):
             M("Mesh", "capsule", "Butterfly", pos=(0, -0.22, 0), scale=[0.12, 0.24, 0.12]),
             M("Hand", "sphere", "White", pos=(0, -0.46, 0), scale=0.13)])
         return O("Model", children=[
-            M("Body", "robe", "White", pos=(0, 0.25, 0), scale=[0.9, 1.0, 0.9]),
+            M("Body", "robe", "SpiritRobe", pos=(0, 0.25, 0), scale=[0.9, 1.0, 0.9]),
             head,
             M("Halo", "torus", "FireCore", pos=(0, 2.02, 0), scale=[0.5, 0.5, 0.5], rot=(-15, 0, 0)),
             wing("WingL", -1), wing("WingR", 1), arm("ArmL", -1), arm("ArmR", 1),
@@ -1279,8 +1283,10 @@ def anchor(name, pos, rot=None):
 def shadow(size, pos=(0, 0.02, 0)):
     return M("Shadow", "cylinder", "Shadow", pos=pos, scale=[size, 0.005, size * 0.85])
 
-def creature_at(kind, scale):
-    return nested("Model", "prefabs/creatures/%s.json" % kind.lower(), scale=r4(scale * KIND_SCALE[kind]))
+def creature_at(kind, scale, tilt=0):
+    """A creature; `tilt` leans it back so a camera above sees its face."""
+    return nested("Model", "prefabs/creatures/%s.json" % kind.lower(), scale=r4(scale * KIND_SCALE[kind]),
+                  rot=(-tilt, 0, 0) if tilt else None)
 
 def row_item(kind, x, sel):
     return O(kind, [
@@ -1290,7 +1296,7 @@ def row_item(kind, x, sel):
         # a little more than the model, so a quick tap still lands
         {"type": "BoxCollider", "size": [0.44, 0.42, 0.44], "center": [0, 0.19, 0]},
         {"type": "Outline", "colour": [1, 1, 1, 1], "width": 0.012}],
-        [creature_at(kind, ROW_SCALE), M("Pedestal", "cylinder", "Pedestal", pos=(0, -0.012, 0), scale=[0.34, 0.025, 0.34])],
+        [creature_at(kind, ROW_SCALE, 14), M("Pedestal", "cylinder", "Pedestal", pos=(0, -0.012, 0), scale=[0.34, 0.025, 0.34])],
         pos=(x, 0, 0), rot=(0, 180, 0))
 
 def table(name, x, kinds):
@@ -1798,9 +1804,9 @@ def scene():
         ui("Ribbon", ((0.5, 0), (0.5, 0), (520, 14), (0, 4)), [image("#00000030", 1)]),
         ui("Text", FILL, [text("Level1", 80, "#ffffff", "#7a2e00aa")])])
     # the Start button sits just under the row (a fraction of the screen, as the row is)
-    start = pill("Start", ((0.5, 0.13), (0.5, 0.13), (520, 150), (0, 0)), "#ff4f8b", "#b3245c", "START", 80, extra=[
+    start = pill("Start", ((0.5, 0.12), (0.5, 0.12), (520, 150), (0, 0)), "#ff4f8b", "#b3245c", "START", 80, extra=[
         # a hint under the button; it leaves with it
-        ui("Hint", ((0.5, 0.5), (0.5, 0.5), (1000, 70), (0, -122)), [], [
+        ui("Hint", ((0.5, 0.5), (0.5, 0.5), (1000, 70), (0, -118)), [], [
             ui("Text", FILL, [text("Pick 1 or 2 creatures, then press the big button!", 40, "#ffffff", "#000000aa")])])])
     arrows = ui("SliderMove", FILL, None, [
         ui("left", ((0, 0.215), (0, 0.215), (88, 120), (56, 0)), [image("#ffffffee", 4)]),
@@ -1916,6 +1922,13 @@ def build_sprites():
 
 # ---------------------------------------------------------------- write everything
 
+INK = [0.13, 0.08, 0.22, 1]
+
+def inked(model, width=0.011):
+    """A thin dark outline round every part: figures stay readable on any ground."""
+    model.setdefault("components", []).insert(0, {"type": "Outline", "colour": INK, "width": width})
+    return model
+
 def main():
     build_sprites()
     build_meshes()
@@ -1926,15 +1939,15 @@ def main():
         f.write("{\n" + ",\n".join("  %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in MATERIALS.items()) + "\n}\n")
     for k in KINDS:
         write("prefabs/creatures/%s.json" % k.lower(), creature(k))
-    write("prefabs/heroes/default.json", hero_model("Default"))
+    write("prefabs/heroes/default.json", inked(hero_model("Default")))
     for f in FORMS:
-        write("prefabs/heroes/%s.json" % f.lower(), hero_model(f))
+        write("prefabs/heroes/%s.json" % f.lower(), inked(hero_model(f)))
         write("animators/hero_%s.json" % f.lower(), hero_controller(f))
     write("animators/hero_default.json", default_controller())
     write("animators/giant.json", giant_controller())
     write("animators/eater.json", eater_controller())
-    write("prefabs/giant.json", giant_model())
-    write("prefabs/eater.json", eater_model())
+    write("prefabs/giant.json", inked(giant_model()))
+    write("prefabs/eater.json", inked(eater_model()))
     write("prefabs/web.json", web_prefab())
     for i, l in enumerate(LEVELS):
         level(i + 1, l)
