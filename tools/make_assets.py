@@ -1600,7 +1600,7 @@ def themed_scenery(theme):
     if theme == "meadow":      # level 1: a sunny meadow with a fence and hills
         for i, (x, z, w, h) in enumerate([(-18, 34, 22, 5), (-2, 38, 26, 7), (16, 34, 22, 6), (30, 30, 16, 5)]):
             add(hill("Hill%d" % i, x, z, w, h, "Hill01"))
-        for i, (x, y, z, s) in enumerate([(-9, 10, 32, 2.2), (7, 12, 34, 2.8), (18, 9, 30, 1.8)]):
+        for i, (x, y, z, s) in enumerate([(-9, 6.5, 36, 2.2), (7, 7.5, 38, 2.8), (18, 6, 34, 1.8)]):
             add(cloud("Cloud%d" % i, x, y, z, s))
         for i, (x, z, s) in enumerate([(-4.2, 3, 1.2), (4.6, 5.5, 1.4), (-5.5, 12, 2.0), (5.8, 14, 1.8), (-3.5, -2.5, 0.9), (4.2, -1.5, 0.8)]):
             add(bush("Bush%d" % i, x, z, s))
@@ -1619,7 +1619,7 @@ def themed_scenery(theme):
             add(rock("Rock%d" % i, x, z, s, "RockWarm"))
         for i, (x, z) in enumerate([(-2.6, 2.2), (2.9, 7.0), (-3.6, 9.5), (3.1, -2.8)]):
             add(M("Shell%d" % i, "cone", "Shell", pos=(x, 0.08, z), scale=[0.3, 0.16, 0.3], rot=(0, i * 50, 0)))
-        for i, (x, y, z, s) in enumerate([(-10, 8, 40, 2.6), (12, 10, 44, 3.0)]):
+        for i, (x, y, z, s) in enumerate([(-10, 6.5, 44, 2.6), (12, 8, 46, 3.0)]):
             add(cloud("Cloud%d" % i, x, y, z, s))
     elif theme == "garden":    # level 3: a picnic in a garden square
         for i, (x, z, l, yaw) in enumerate([(-4.2, 6, 8, 90), (4.2, 6, 8, 90), (-6.5, 14, 5, 0), (6.5, 14, 5, 0)]):
@@ -1654,7 +1654,7 @@ def themed_scenery(theme):
             add(flowers("Flowers%d" % i, x, z, 5, 0.7, ("FlowerRed", "FlowerYellow", "FlowerBlue")))
         for i, (x, z, w, h) in enumerate([(-16, 40, 22, 9), (4, 46, 30, 12), (22, 40, 20, 8)]):
             add(hill("Hill%d" % i, x, z, w, h, "Hill05"))
-        for i, (x, y, z, s) in enumerate([(-8, 11, 36, 2.4), (10, 13, 40, 2.8)]):
+        for i, (x, y, z, s) in enumerate([(-8, 7, 44, 2.4), (10, 8.5, 46, 2.8)]):
             add(cloud("Cloud%d" % i, x, y, z, s))
     elif theme == "candy":     # level 6: a candy party
         for i, (x, z, s, yaw) in enumerate([(-4, 5, 1.2, 0), (4.2, 8, 1.4, 40), (-5, 12, 1.6, 90), (5.5, 14, 1.8, 20), (-3.5, -2, 0.8, 60),
@@ -1667,7 +1667,7 @@ def themed_scenery(theme):
             add(balloon("Balloon%d" % i, x, y, z, m))
         for i, (x, z, w, h) in enumerate([(-15, 36, 22, 8), (3, 42, 28, 10), (20, 36, 20, 7)]):
             add(hill("Hill%d" % i, x, z, w, h, "Hill06"))
-        for i, (x, y, z, s) in enumerate([(-9, 9, 32, 2.2), (9, 11, 34, 2.6)]):
+        for i, (x, y, z, s) in enumerate([(-9, 6.5, 40, 2.2), (9, 7.5, 42, 2.6)]):
             add(cloud("Cloud%d" % i, x, y, z, s))
         add(bunting("Bunting0", -3.0, 3.0, 2.3, 13.6))
     return out
@@ -1782,19 +1782,19 @@ def roundbox(name, rect, colour, radius, children=None):
 
 def panel(name, kind, banner_colour, banner_shade, title, line, button, button_colour, button_shade, icons):
     return ui(name, FILL, [image("#1a103388", 0, True), {"type": kind}], active=False, children=[
-        ui("Glow", ((0.5, 0.5), (0.5, 0.5), (1000, 1000), (0, 200)), [image("#ffffff1c", 2)]),
-        roundbox("CardShade", ((0.5, 0.5), (0.5, 0.5), (860, 780), (0, 4)), "#00000040", 60),
-        roundbox("Card", ((0.5, 0.5), (0.5, 0.5), (860, 780), (0, 20)), "#fffaf2", 60, [
+        ui("Glow", ((0.5, 0.5), (0.5, 0.5), (1000, 1000), (0, 150)), [image("#ffffff1c", 2)]),
+        roundbox("CardShade", ((0.5, 0.5), (0.5, 0.5), (860, 760), (0, -46)), "#00000040", 60),
+        roundbox("Card", ((0.5, 0.5), (0.5, 0.5), (860, 760), (0, -30)), "#fffaf2", 60, [
             ui("Message", ((0.5, 0.5), (0.5, 0.5), (800, 120), (0, 60)), [text(line, 52, "#5a4a78", "#00000000")])]),
-        roundbox("Ribbon", ((0.5, 0.5), (0.5, 0.5), (940, 220), (0, 300)), banner_shade, 50),
-        roundbox("RibbonFace", ((0.5, 0.5), (0.5, 0.5), (940, 200), (0, 312)), banner_colour, 50),
-        ui("Banner", ((0.5, 0.5), (0.5, 0.5), (900, 200), (0, 312)), [image("#00000000", 1)], [
+        roundbox("Ribbon", ((0.5, 0.5), (0.5, 0.5), (940, 220), (0, 240)), banner_shade, 50),
+        roundbox("RibbonFace", ((0.5, 0.5), (0.5, 0.5), (940, 200), (0, 252)), banner_colour, 50),
+        ui("Banner", ((0.5, 0.5), (0.5, 0.5), (900, 200), (0, 252)), [image("#00000000", 1)], [
             ui("Text", FILL, [text(title, 116, "#ffffff", "#00000088")])]),
-        ui("Badge", ((0.5, 0.5), (0.5, 0.5), (600, 220), (0, 540)), None,
+        ui("Badge", ((0.5, 0.5), (0.5, 0.5), (600, 200), (0, 455)), None,
            [ui("Icon%d" % i, ((0.5, 0.5), (0.5, 0.5), (sz, sz), (x, y)), [{"type": "UiImage", "color": "#ffffff", "sprite": "sprite:" + spr,
                                                                           "shape": 0, "raycastTarget": False}])
             for i, (spr, sz, x, y) in enumerate(icons)]),
-        pill(button, ((0.5, 0.5), (0.5, 0.5), (560, 180), (0, -200)), button_colour, button_shade, button.upper(), 80)])
+        pill(button, ((0.5, 0.5), (0.5, 0.5), (560, 180), (0, -250)), button_colour, button_shade, button.upper(), 80)])
 
 def scene():
     coin = ui("Coin", ((0, 1), (0, 1), (320, 104), (200, -86)), [image("#2a1d4acc", 1)], [
@@ -1809,8 +1809,11 @@ def scene():
         ui("Hint", ((0.5, 0.5), (0.5, 0.5), (1000, 70), (0, -118)), [], [
             ui("Text", FILL, [text("Pick 1 or 2 creatures, then press the big button!", 40, "#ffffff", "#000000aa")])])])
     arrows = ui("SliderMove", FILL, None, [
-        ui("left", ((0, 0.215), (0, 0.215), (88, 120), (56, 0)), [image("#ffffffee", 4)]),
-        ui("right", ((1, 0.215), (1, 0.215), (88, 120), (-56, 0)), [image("#ffffffee", 5)])])
+        # a dark disc behind each arrow so it reads over any ground
+        ui("left", ((0, 0.215), (0, 0.215), (112, 112), (64, 0)), [image("#2a1d4a99", 2)], [
+            ui("Arrow", ((0.5, 0.5), (0.5, 0.5), (62, 84), (-4, 0)), [image("#ffffff", 4)])]),
+        ui("right", ((1, 0.215), (1, 0.215), (112, 112), (-64, 0)), [image("#2a1d4a99", 2)], [
+            ui("Arrow", ((0.5, 0.5), (0.5, 0.5), (62, 84), (4, 0)), [image("#ffffff", 5)])])])
     main = ui("MainPanel", FILL, [{"type": "MainPanel", "coinTween": "@UIManager/MainPanel/CoinFlight#CoinTweenPanel"}], [
         title, coin, start, arrows,
         ui("CoinAnchor", ((0.5, 0.5), (0.5, 0.5), (10, 10), (0, 0))),
@@ -1818,9 +1821,9 @@ def scene():
             ui("Coins", FILL), ui("TempRect", ((0.5, 0.5), (0.5, 0.5), (10, 10), (0, 0))),
             ui("BezierControlPoint", ((0.5, 0.5), (0.5, 0.5), (10, 10), (0, 250)))])])
     win = panel("WinPanel", "WinPanel", "#ffb020", "#d98a00", "YOU WIN!", "Great fusion! Coins for you", "Next", "#2fc46a", "#1c8a48",
-                [("star", 150, -170, -10), ("star", 200, 0, 20), ("star", 150, 170, -10)])
+                [("star", 130, -160, -10), ("star", 175, 0, 15), ("star", 130, 160, -10)])
     lose = panel("LosePanel", "LosePanel", "#7a5cff", "#5238c9", "TRY AGAIN", "Not this hero... try another mix!", "Reload", "#ff5c8a",
-                 "#c2325f", [("heart", 190, 0, 0)])
+                 "#c2325f", [("heart", 170, 0, 0)])
     canvas = {"name": "UIManager", "components": [
         {"type": "Canvas", "renderMode": 0, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
         rt(*FILL), {"type": "UIManager"}],
