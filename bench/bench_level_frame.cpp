@@ -4,6 +4,7 @@
 // a runtime step, the scene renderer's draw, a swap and a glFinish (so the
 // frame's GPU work is paid inside it). Reports median and 95th percentile over
 // 600 frames, and heap allocations per frame. Target: p95 at most 16.7 ms.
+// BM_GameLevelFrame does the same for the shipped first level (full art).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "bench/SyntheticLevel.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/SceneFile.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlDevice.h"
 #include "tests/support/AllocCounter.h"
@@ -119,6 +122,34 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["texts"] = s.texts;
 }
 BENCHMARK(BM_LevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The game's own first level from the shipped data, as a player sees it before
+// Start: spinning row, idle animators, the whole UI.
+void BM_GameLevelFrame(benchmark::State& state) {
+  cf::GlDevice device(std::make_unique<cf::GlContext>(offscreen()));
+  cf::Runtime rt;
+  rt.screen() = {kWidth, kHeight};
+  cf::AssetStore store(rt.scene());
+  store.load(CF_ASSETS_DIR);
+  if (!cf::loadSceneFile(store)) {
+    state.SkipWithError("the game data did not load");
+    return;
+  }
+  cf::SceneRenderer renderer(rt, device);
+  auto frame = [&] {
+    rt.step(kDt);
+    renderer.render();
+    device.swap();
+    glFinish();
+  };
+  for (auto _ : state) report(state, figuresOf(timeFrames(frame, nullptr)));
+  const cf::FrameStats& s = renderer.stats();
+  state.counters["meshes"] = s.meshes;
+  state.counters["outlines"] = s.outlines;
+  state.counters["rects"] = s.rects;
+  state.counters["texts"] = s.texts;
+}
+BENCHMARK(BM_GameLevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
