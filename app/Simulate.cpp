@@ -111,11 +111,14 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
 }
 
 std::vector<RunRequest> allRuns(const Options& o, std::string& error) {
-  std::vector<RunRequest> runs;
   cf::log::Capture quiet;
   GameSession session(o, false);
-  if (!session.boot(error)) return runs;
-  session.step();
+  if (!session.boot(error)) return {};
+  return allRuns(session, error);
+}
+
+std::vector<RunRequest> allRuns(GameSession& session, std::string& error) {
+  std::vector<RunRequest> runs;
   auto* lm = session.runtime().scene().findFirst<LevelManager>();
   if (!lm) {
     error = "the scene has no LevelManager";
@@ -176,9 +179,7 @@ int runSimulate(const Options& o) {
   if (!o.json) cf::log::setMinLevel(cf::log::Level::Warn);
   std::string error;
   std::vector<RunRequest> runs;
-  if (o.all) {
-    runs = allRuns(o, error);
-  } else {
+  if (!o.all) {
     auto picks = parsePicks(o.picks, error);
     if (!picks) {
       std::fprintf(stderr, "critter-fusion simulate: %s\n", error.c_str());
@@ -186,11 +187,6 @@ int runSimulate(const Options& o) {
     }
     runs.push_back({o.level.value_or(1), *picks});
   }
-  if (!error.empty()) {
-    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
-    return 1;
-  }
-  int failures = 0;
   // One session for every run: the data is loaded once, the game restarts.
   std::unique_ptr<GameSession> session;
   {
@@ -200,7 +196,13 @@ int runSimulate(const Options& o) {
       std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
       return 1;
     }
+    if (o.all) runs = allRuns(*session, error);
   }
+  if (!error.empty()) {
+    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
+    return 1;
+  }
+  int failures = 0;
   bool first = true;
   for (const auto& r : runs) {
     const nlohmann::json j = simulateRun(o, *session, !first, r);

@@ -26,6 +26,8 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
 /// Every pick a level allows: each single kind with a recipe, and each Fire
 /// pair the hide lists leave open, on either table.
 std::vector<RunRequest> allRuns(const Options& o, std::string& error);
+/// The same, read from the level list of a booted session.
+std::vector<RunRequest> allRuns(GameSession& session, std::string& error);
 
 /// Parses "Fire,Orangutan".
 std::optional<std::vector<MaterialType>> parsePicks(const std::vector<std::string>& names, std::string& error);
