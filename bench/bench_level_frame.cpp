@@ -4,6 +4,8 @@
 // a runtime step, the scene renderer's draw, a swap and a glFinish (so the
 // frame's GPU work is paid inside it). Reports median and 95th percentile over
 // 600 frames, and heap allocations per frame. Target: p95 at most 16.7 ms.
+// The counters also give the meshes and outlines drawn, the calls they went
+// out in (copies share one), and the triangles sent.
 // BM_GameLevelFrame does the same for the shipped first level (full art).
 #include <benchmark/benchmark.h>
 
@@ -117,6 +119,8 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["allocs/frame"] = double(counted) / kFrames;
   state.counters["meshes"] = s.meshes;
   state.counters["outlines"] = s.outlines;
+  state.counters["triangles"] = double(s.triangles);
+  state.counters["batches"] = s.meshBatches;
   state.counters["particles"] = s.billboards;
   state.counters["rects"] = s.rects;
   state.counters["texts"] = s.texts;
@@ -146,6 +150,8 @@ void BM_GameLevelFrame(benchmark::State& state) {
   const cf::FrameStats& s = renderer.stats();
   state.counters["meshes"] = s.meshes;
   state.counters["outlines"] = s.outlines;
+  state.counters["triangles"] = double(s.triangles);
+  state.counters["batches"] = s.meshBatches;
   state.counters["rects"] = s.rects;
   state.counters["texts"] = s.texts;
 }

@@ -115,7 +115,7 @@ std::shared_ptr<void> AssetStore::findMesh(const std::string& name) {
   if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
   std::shared_ptr<Mesh>& slot = meshes_[name];
   if (auto type = builtInMesh(name)) {
-    slot = std::make_shared<Mesh>(makePrimitive(*type));
+    slot = std::make_shared<Mesh>(makePrimitiveWithLods(*type));
     return slot;
   }
   const std::string rel = dataRelativePath("meshes/" + name + ".json");

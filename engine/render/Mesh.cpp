@@ -27,6 +27,7 @@ Mesh::Mesh() : id_(nextMeshId()) {}
 
 Mesh::Mesh(const Mesh& other)
     : name(other.name),
+      lods(other.lods),
       positions_(other.positions_),
       normals_(other.normals_),
       colours_(other.colours_),
@@ -43,6 +44,7 @@ Mesh::Mesh(const Mesh& other)
 // A moved-to mesh keeps the source's id: the GPU copy still describes it.
 Mesh::Mesh(Mesh&& other) noexcept
     : name(std::move(other.name)),
+      lods(std::move(other.lods)),
       positions_(std::move(other.positions_)),
       normals_(std::move(other.normals_)),
       colours_(std::move(other.colours_)),
@@ -70,6 +72,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
 Mesh& Mesh::operator=(Mesh&& other) noexcept {
   if (this == &other) return *this;
   name = std::move(other.name);
+  lods = std::move(other.lods);
   positions_ = std::move(other.positions_);
   normals_ = std::move(other.normals_);
   colours_ = std::move(other.colours_);
@@ -87,6 +90,12 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
 }
 
 void Mesh::changed() { ++version_; }
+
+const Mesh& Mesh::forScreenRadius(float radiusPixels) const {
+  for (const MeshLod& lod : lods)
+    if (lod.mesh && radiusPixels < lod.belowPixels) return *lod.mesh;
+  return *this;
+}
 
 void Mesh::setPositions(std::span<const glm::vec3> positions) {
   assign(positions_, positions);
@@ -117,6 +126,7 @@ void Mesh::setIndices(std::span<const std::uint32_t> indices) {
 }
 
 void Mesh::clear() {
+  lods.clear();
   positions_.clear();
   normals_.clear();
   colours_.clear();

@@ -2,6 +2,7 @@
 // CPU-side triangle mesh. The GPU copy is keyed by id() and re-uploaded when
 // version() changes, so every mutation goes through a method that bumps it.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ struct BlendShape {
   float weight = 0.0f;                  // 0..100
 };
 
+class Mesh;
+
+/// A coarser stand-in drawn while the mesh covers fewer than `belowPixels`
+/// pixels of radius on screen.
+struct MeshLod {
+  float belowPixels = 0.0f;
+  std::shared_ptr<const Mesh> mesh;
+};
+
 class Mesh {
  public:
   Mesh();
@@ -37,6 +47,12 @@ class Mesh {
   ~Mesh() = default;
 
   std::string name;
+  /// Coarser versions of the same shape, smallest `belowPixels` first. Copies
+  /// share them; clear() drops them.
+  std::vector<MeshLod> lods;
+
+  /// What to draw at `radiusPixels` on screen: the first stand-in it is below, else this.
+  const Mesh& forScreenRadius(float radiusPixels) const;
 
   // Setters copy into the existing storage, so rebuilding a mesh of the same
   // size every frame does not allocate.
@@ -47,7 +63,7 @@ class Mesh {
   void setUvs(std::span<const glm::vec2> uvs);
   /// Triangle list, three indices a triangle, counter-clockwise front faces.
   void setIndices(std::span<const std::uint32_t> indices);
-  /// Removes every vertex, index and blend shape.
+  /// Removes every vertex, index, blend shape and stand-in.
   void clear();
 
   /// Positions after blend shapes (the base positions when no weight is set).

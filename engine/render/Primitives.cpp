@@ -257,6 +257,41 @@ Mesh makePrimitive(PrimitiveType type) {
   return primitives::box();
 }
 
+namespace {
+
+// Below these screen radii (largest half-extent, in pixels) a silhouette with
+// 8, 12 and 16 segments strays from the true curve by under a pixel. Small
+// triangles are what a software rasteriser pays most for.
+constexpr std::array<float, 3> kLodBelowPixels = {12.0f, 28.0f, 48.0f};
+
+Mesh lodOf(PrimitiveType type, int level) {
+  static constexpr int kSegments[] = {8, 12, 16};
+  const int n = kSegments[level];
+  switch (type) {
+    // Even ring and side counts keep a row of vertices on the widest line, so the bounds stay whole.
+    case PrimitiveType::Sphere: return primitives::sphere(0.5f, n, n / 2 + 2);
+    case PrimitiveType::Cylinder: return primitives::cylinder(0.5f, 1.0f, n);
+    case PrimitiveType::Cone: return primitives::cone(0.5f, 1.0f, n);
+    case PrimitiveType::Capsule: return primitives::capsule(0.5f, 2.0f, n, n / 3);
+    case PrimitiveType::Torus: return primitives::torus(0.4f, 0.1f, n * 3 / 2, n / 2 + 2);
+    case PrimitiveType::Box:
+    case PrimitiveType::Plane: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+Mesh makePrimitiveWithLods(PrimitiveType type) {
+  Mesh mesh = makePrimitive(type);
+  for (int level = 0; level < int(kLodBelowPixels.size()); ++level) {
+    Mesh lod = lodOf(type, level);
+    if (lod.indices().empty()) break;
+    mesh.lods.push_back({kLodBelowPixels[std::size_t(level)], std::make_shared<const Mesh>(std::move(lod))});
+  }
+  return mesh;
+}
+
 std::optional<PrimitiveType> primitiveFromName(std::string_view name) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     if (kNames[i] == name) return static_cast<PrimitiveType>(i);

@@ -31,6 +31,9 @@ Mesh plane(glm::vec2 size = glm::vec2(1.0f), int subdivisions = 1);
 
 /// The shape with its default sizes.
 Mesh makePrimitive(PrimitiveType type);
+/// The same, with coarser stand-ins (Mesh::lods) for when it is small on screen.
+/// Curved shapes get three; boxes and planes none.
+Mesh makePrimitiveWithLods(PrimitiveType type);
 /// "Box", "Sphere", ... (as saved in editor data); nullopt for other names.
 std::optional<PrimitiveType> primitiveFromName(std::string_view name);
 std::string_view primitiveName(PrimitiveType type);

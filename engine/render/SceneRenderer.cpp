@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +30,8 @@ std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<
     return nullptr;
   }
 }
+
+bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
 
 Rect toRect(const Vec4& r) { return {r.x, r.y, r.z, r.w}; }
 
@@ -139,10 +143,13 @@ void SceneRenderer::render() {
 
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
   device_.beginFrame(bottom);
-  device_.drawSky(top, bottom);
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
-  if (camera != nullptr) drawWorld(*camera, size);
+  if (camera != nullptr) {
+    drawWorld(*camera, size, top, bottom);
+  } else {
+    device_.drawSky(top, bottom);
+  }
   drawUi();
   device_.endFrame();
   writeCaptures();
@@ -150,50 +157,126 @@ void SceneRenderer::render() {
 
 // ---- 3D ----
 
-void SceneRenderer::drawWorld(const Camera& camera, glm::ivec2 size) {
+struct SceneRenderer::View {
+  Mat4 matrix;
+  Frustum frustum;
+  float pixelsPerUnit;  // on screen, per world unit at depth 1
+};
+
+bool SceneRenderer::visibleMesh(const Renderer& r, const View& view, MeshDraw& draw) const {
+  const Mesh* mesh = r.drawMesh();
+  if (mesh == nullptr || mesh->indices().empty()) return false;
+  draw.model = r.transform().worldMatrix();
+  const WorldSphere sphere = worldSphereOf(mesh->bounds(), draw.model);
+  if (!view.frustum.sees(sphere.centre, sphere.radius)) return false;
+  draw.depth = -(view.matrix * Vec4(sphere.centre, 1.0f)).z;
+  draw.farDepth = draw.depth + sphere.radius;
+  draw.mesh = &mesh->forScreenRadius(sphere.extent * view.pixelsPerUnit / std::max(draw.depth, 1e-3f));
+  draw.material = r.material.get();
+  return !draw.mesh->indices().empty();
+}
+
+void SceneRenderer::drawWorld(const Camera& camera, glm::ivec2 size, glm::vec4 skyTop, glm::vec4 skyBottom) {
   const float aspect = float(std::max(size.x, 1)) / float(std::max(size.y, 1));
-  const Mat4 view = camera.viewMatrix();
-  device_.setCamera(view, camera.projectionMatrix(aspect));
+  const Mat4 projection = camera.projectionMatrix(aspect);
+  const View view{camera.viewMatrix(), Frustum(projection * camera.viewMatrix()),
+                  projection[1][1] * float(size.y) * 0.5f};
+  device_.setCamera(view.matrix, projection);
   device_.setLighting(lightingOf(runtime_.findService<RenderSettings>()));
   gatherMeshes(view);
-  for (const MeshDraw& d : opaque_) device_.drawMesh(*d.mesh, *d.material, d.model);
+  // Copies of one mesh in one material go out as one instanced call. Near
+  // batches first (big backdrops, reaching far, last): hidden pixels are then
+  // rejected by the depth test before they are shaded.
+  auto sameMesh = [](const MeshDraw& a, const MeshDraw& b) {
+    return a.mesh == b.mesh && a.material == b.material && mirrors(a.model) == mirrors(b.model);
+  };
+  groupBatches(opaque_, sortedMeshes_, sameMesh, [](const MeshDraw& d) { return d.farDepth; });
+  for (std::size_t i = 0; i < opaque_.size();) {
+    batchModels_.clear();
+    std::size_t j = i;
+    for (; j < opaque_.size() && sameMesh(opaque_[i], opaque_[j]); ++j) batchModels_.push_back(opaque_[j].model);
+    device_.drawMeshes(*opaque_[i].mesh, *opaque_[i].material, batchModels_);
+    i = j;
+  }
   drawOutlines(camera, view, float(size.y));
+  // The sky fills what is left (it lies on the far plane), before anything blends over it.
+  device_.drawSky(skyTop, skyBottom);
   std::sort(transparent_.begin(), transparent_.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
   for (const MeshDraw& d : transparent_) device_.drawMesh(*d.mesh, *d.material, d.model);
   drawParticles3d();
 }
 
-void SceneRenderer::gatherMeshes(const Mat4& view) {
+void SceneRenderer::gatherMeshes(const View& view) {
   renderers_.clear();
   opaque_.clear();
   transparent_.clear();
   runtime_.scene().findAll(renderers_);
+  MeshDraw draw{};
   for (const Renderer* r : renderers_) {
-    const Mesh* mesh = r->enabled && r->material ? r->drawMesh() : nullptr;
-    if (mesh == nullptr || mesh->indices().empty()) continue;
-    const Mat4 model = r->transform().worldMatrix();
-    const float depth = -(view * model * Vec4(mesh->bounds().centre(), 1.0f)).z;
-    auto& list = r->material->shading == Shading::Transparent ? transparent_ : opaque_;
-    list.push_back({mesh, r->material.get(), model, depth});
+    if (!r->enabled || !r->material || !visibleMesh(*r, view, draw)) continue;
+    (r->material->shading == Shading::Transparent ? transparent_ : opaque_).push_back(draw);
   }
 }
 
-void SceneRenderer::drawOutlines(const Camera& camera, const Mat4& view, float drawableHeight) {
+void SceneRenderer::drawOutlines(const Camera& camera, const View& view, float drawableHeight) {
+  outlineDraws_.clear();
   outlines_.clear();
   runtime_.scene().findAll(outlines_);
+  MeshDraw draw{};
   for (const Outline* o : outlines_) {
     if (!o->enabled || o->width <= 0.0f) continue;
     outlined_.clear();
     o->gameObject().getComponentsInChildren(outlined_, false);
     for (const Renderer* r : outlined_) {
-      const Mesh* mesh = r->enabled && !r->isMarked() ? r->drawMesh() : nullptr;
-      if (mesh == nullptr || mesh->indices().empty()) continue;
-      const Mat4 model = r->transform().worldMatrix();
-      const float depth = -(view * model * Vec4(mesh->bounds().centre(), 1.0f)).z;
-      const float pixels = outlinePixels(o->width, depth, camera.fieldOfView, drawableHeight);
-      if (pixels > 0.0f) device_.drawOutline(*mesh, model, o->colour, pixels);
+      if (!r->enabled || r->isMarked() || !visibleMesh(*r, view, draw)) continue;
+      const float pixels = outlinePixels(o->width, draw.depth, camera.fieldOfView, drawableHeight);
+      if (pixels > 0.0f) outlineDraws_.push_back({draw.mesh, o->colour, {draw.model, pixels}});
     }
   }
+  auto sameOutline = [](const OutlineDraw& a, const OutlineDraw& b) {
+    return a.mesh == b.mesh && a.colour == b.colour && mirrors(a.instance.model) == mirrors(b.instance.model);
+  };
+  groupBatches(outlineDraws_, sortedOutlines_, sameOutline, [](const OutlineDraw&) { return 0.0f; });
+  for (std::size_t i = 0; i < outlineDraws_.size();) {
+    batchOutlines_.clear();
+    std::size_t j = i;
+    for (; j < outlineDraws_.size() && sameOutline(outlineDraws_[i], outlineDraws_[j]); ++j)
+      batchOutlines_.push_back(outlineDraws_[j].instance);
+    device_.drawOutlines(*outlineDraws_[i].mesh, batchOutlines_, outlineDraws_[i].colour);
+    i = j;
+  }
+}
+
+template <class T, class Same, class Rank>
+void SceneRenderer::groupBatches(std::vector<T>& items, std::vector<T>& scratch, Same same, Rank rank) {
+  groupOf_.clear();
+  groupFirst_.clear();
+  groupRank_.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::uint32_t g = 0;
+    while (g < groupFirst_.size() && !same(items[groupFirst_[g]], items[i])) ++g;
+    if (g == groupFirst_.size()) {
+      groupFirst_.push_back(static_cast<std::uint32_t>(i));
+      groupRank_.push_back(rank(items[i]));
+    } else {
+      groupRank_[g] = std::min(groupRank_[g], rank(items[i]));
+    }
+    groupOf_.push_back(g);
+  }
+  // Groups by rank, ties in order of appearance; members keep their order.
+  const std::size_t groups = groupFirst_.size();
+  groupOrder_.resize(groups);
+  for (std::uint32_t g = 0; g < groups; ++g) groupOrder_[g] = g;
+  std::sort(groupOrder_.begin(), groupOrder_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return groupRank_[a] != groupRank_[b] ? groupRank_[a] < groupRank_[b] : a < b;
+  });
+  groupStart_.assign(groups, 0);
+  for (const std::uint32_t g : groupOf_) ++groupStart_[g];
+  std::uint32_t next = 0;
+  for (const std::uint32_t g : groupOrder_) next += std::exchange(groupStart_[g], next);
+  scratch.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) scratch[groupStart_[groupOf_[i]]++] = items[i];
+  items.swap(scratch);
 }
 
 void SceneRenderer::drawParticles3d() {

@@ -66,12 +66,28 @@ class SceneRenderer {
     const Mesh* mesh;
     const Material* material;
     Mat4 model;
-    float depth;  // along the view direction
+    float depth;     // of the bounds' centre, along the view direction
+    float farDepth;  // of the far side of the bounds
   };
+  struct OutlineDraw {
+    const Mesh* mesh;
+    glm::vec4 colour;
+    OutlineInstance instance;
+  };
+  /// Reorders `items` so that those `same` would draw in one call stand together:
+  /// groups by the least `rank` of their members, then in the order they first
+  /// appear. Allocates nothing once warmed up.
+  template <class T, class Same, class Rank>
+  void groupBatches(std::vector<T>& items, std::vector<T>& scratch, Same same, Rank rank);
 
-  void drawWorld(const Camera& camera, glm::ivec2 size);
-  void gatherMeshes(const Mat4& view);
-  void drawOutlines(const Camera& camera, const Mat4& view, float drawableHeight);
+  struct View;
+  /// What `r` shows from this view (a coarser stand-in when small); false when
+  /// nothing, or out of sight.
+  bool visibleMesh(const Renderer& r, const View& view, MeshDraw& draw) const;
+
+  void drawWorld(const Camera& camera, glm::ivec2 size, glm::vec4 skyTop, glm::vec4 skyBottom);
+  void gatherMeshes(const View& view);
+  void drawOutlines(const Camera& camera, const View& view, float drawableHeight);
   void drawParticles3d();
   void drawUi();
   void drawWidget(const UiSystem::Widget& widget);
@@ -91,7 +107,12 @@ class SceneRenderer {
   std::vector<Outline*> outlines_;
   std::vector<ParticleSystem*> particles_;
   std::vector<ParticleSystem*> uiParticles_;
-  std::vector<MeshDraw> opaque_, transparent_;
+  std::vector<MeshDraw> opaque_, transparent_, sortedMeshes_;
+  std::vector<OutlineDraw> outlineDraws_, sortedOutlines_;
+  std::vector<std::uint32_t> groupOf_, groupFirst_, groupStart_, groupOrder_;
+  std::vector<float> groupRank_;
+  std::vector<Mat4> batchModels_;
+  std::vector<OutlineInstance> batchOutlines_;
   std::vector<Billboard> billboards_;
   std::vector<UiSystem::Widget> widgets_;
   std::vector<std::filesystem::path> captures_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/io/Log.h"
@@ -16,9 +15,25 @@ namespace {
 constexpr std::size_t kUiQuads = 2048;          // per batch; indices fit 16 bits
 constexpr std::uint64_t kIdleFrames = 600;      // GPU copies unused this long are freed
 constexpr std::uint64_t kSweepEvery = 120;
+constexpr std::int64_t kFlushTriangles = 12000;
 
 void setColour(GLint location, glm::vec4 c) { glUniform4fv(location, 1, glm::value_ptr(c)); }
 void setVec3(GLint location, glm::vec3 v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
+
+bool mirrors(const glm::mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
+
+// Runs of copies that share a winding, at most kMaxInstances long.
+template <class F>
+void forEachRun(std::span<const glm::mat4> models, F&& draw) {
+  for (std::size_t start = 0; start < models.size();) {
+    const bool mirrored = mirrors(models[start]);
+    std::size_t end = start + 1;
+    while (end < models.size() && end - start < std::size_t(shaders::kMaxInstances) && mirrors(models[end]) == mirrored)
+      ++end;
+    draw(start, end - start);
+    start = end;
+  }
+}
 
 }  // namespace
 
@@ -114,6 +129,7 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
   program_ = 0;
+  unflushedTriangles_ = 0;
   glFrontFace(GL_CCW);
   clockwise_ = false;
   glDepthMask(GL_TRUE);
@@ -160,7 +176,7 @@ void GlDevice::useProgram(const GlProgram& program) {
 void GlDevice::applyState(State state) {
   if (state == state_) return;
   state_ = state;
-  const bool depth = state != State::Sky && state != State::Ui;
+  const bool depth = state != State::Ui;  // the sky is tested too: it fills only what is still empty
   const bool writesDepth = state == State::Opaque || state == State::OpaqueTwoSided || state == State::Outline;
   const bool blends = state == State::Transparent || state == State::TransparentTwoSided ||
                       state == State::Particles || state == State::ParticlesAdditive || state == State::Ui;
@@ -178,17 +194,24 @@ void GlDevice::applyState(State state) {
   }
 }
 
-void GlDevice::setTransforms(const Uniforms& u, const glm::mat4& model) {
-  // A mirroring view or model (negative scale) turns front faces clockwise.
-  const bool clockwise = mirrored_ != (glm::determinant(glm::mat3(model)) < 0.0f);
+void GlDevice::setWinding(const glm::mat4& model) {
+  const bool clockwise = mirrored_ != mirrors(model);
   if (clockwise != clockwise_) {
     glFrontFace(clockwise ? GL_CW : GL_CCW);
     clockwise_ = clockwise;
   }
-  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+}
+
+void GlDevice::drawInstances(const GpuMesh& gpu, int count) {
+  glBindVertexArray(gpu.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
+  // Hand finished work on: a software rasteriser's threads then fill pixels
+  // while the rest of the frame is still being sent.
+  unflushedTriangles_ += static_cast<std::int64_t>(gpu.indexCount / 3) * count;
+  if (unflushedTriangles_ >= kFlushTriangles) {
+    glFlush();
+    unflushedTriangles_ = 0;
+  }
 }
 
 void GlDevice::setLightingUniforms(const Uniforms& u) {
@@ -213,7 +236,7 @@ void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlDevice::doDrawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) {
+void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) {
   flushUi();
   const GpuMesh* gpu = meshes_.get(mesh, frame());
   if (gpu == nullptr) return;
@@ -223,30 +246,42 @@ void GlDevice::doDrawMesh(const Mesh& mesh, const Material& material, const glm:
   const GlProgram& program = material.shading == Shading::Unlit ? *unlit_ : *lit_;
   useProgram(program);
   const Uniforms& u = program.uniforms();
-  setTransforms(u, model);
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   setLightingUniforms(u);
   setColour(u.colour, material.colour);
   setVec3(u.rimColour, material.rimColour);
   glUniform1f(u.rimStrength, material.rimStrength);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.get(material.texture.get(), frame()));
-  glBindVertexArray(gpu->vao);
-  glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  forEachRun(models, [&](std::size_t first, std::size_t count) {
+    setWinding(models[first]);
+    glUniformMatrix4fv(u.models, static_cast<GLsizei>(count), GL_FALSE, glm::value_ptr(models[first]));
+    drawInstances(*gpu, static_cast<int>(count));
+  });
 }
 
-void GlDevice::doDrawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) {
+void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance> instances, glm::vec4 colour) {
   flushUi();
   const GpuMesh* gpu = meshes_.getWithSmoothNormals(mesh, frame());
   if (gpu == nullptr) return;
   applyState(State::Outline);
   useProgram(*outline_);
   const Uniforms& u = outline_->uniforms();
-  setTransforms(u, model);
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   glUniform2f(u.viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
-  glUniform1f(u.width, width);
   setColour(u.colour, colour);
-  glBindVertexArray(gpu->vao);
-  glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  instanceModels_.clear();
+  instanceWidths_.clear();
+  for (const OutlineInstance& i : instances) {
+    instanceModels_.push_back(i.model);
+    instanceWidths_.push_back(i.width);
+  }
+  forEachRun(instanceModels_, [&](std::size_t first, std::size_t count) {
+    setWinding(instanceModels_[first]);
+    glUniformMatrix4fv(u.models, static_cast<GLsizei>(count), GL_FALSE, glm::value_ptr(instanceModels_[first]));
+    glUniform1fv(u.widths, static_cast<GLsizei>(count), &instanceWidths_[first]);
+    drawInstances(*gpu, static_cast<int>(count));
+  });
 }
 
 void GlDevice::doDrawBillboards(std::span<const Billboard> billboards, const Image* texture, BillboardBlend blend) {

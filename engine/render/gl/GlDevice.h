@@ -39,8 +39,8 @@ class GlDevice final : public RenderDevice {
   void doBeginFrame(glm::vec4 clearColour) override;
   void doEndFrame() override;
   void doDrawSky(glm::vec4 top, glm::vec4 bottom) override;
-  void doDrawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) override;
-  void doDrawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) override;
+  void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) override;
+  void doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance> instances, glm::vec4 colour) override;
   void doDrawBillboards(std::span<const Billboard> billboards, const Image* texture,
                         BillboardBlend blend) override;
   void doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) override;
@@ -61,7 +61,10 @@ class GlDevice final : public RenderDevice {
   void createUiBuffers();
   void applyState(State state);
   void useProgram(const GlProgram& program);
-  void setTransforms(const Uniforms& u, const glm::mat4& model);
+  /// Front faces for a model: a mirroring view or model turns them clockwise.
+  void setWinding(const glm::mat4& model);
+  /// Draws `count` copies from uModels (and uWidths) as already set.
+  void drawInstances(const GpuMesh& gpu, int count);
   void setLightingUniforms(const Uniforms& u);
   void pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour);
   void flushUi();
@@ -78,6 +81,7 @@ class GlDevice final : public RenderDevice {
   bool mirrored_ = false;   // the view flips handedness
   bool clockwise_ = false;  // front faces as set in GL
   State state_ = State::None;
+  std::int64_t unflushedTriangles_ = 0;
   GLuint program_ = 0;
 
   GLuint emptyVao_ = 0;
@@ -87,6 +91,8 @@ class GlDevice final : public RenderDevice {
   std::vector<UiVertex> uiBatch_;
   GLuint uiTexture_ = 0;
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
+  std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
+  std::vector<float> instanceWidths_;
 };
 
 }  // namespace cf

@@ -65,10 +65,10 @@ GlProgram::~GlProgram() { glDeleteProgram(id_); }
 
 void GlProgram::findUniforms() {
   auto at = [this](const char* uniformName) { return glGetUniformLocation(id_, uniformName); };
-  uniforms_ = {at("uModel"),       at("uNormalMatrix"), at("uViewProjection"), at("uColour"),
+  uniforms_ = {at("uModels"),      at("uWidths"),       at("uViewProjection"), at("uColour"),
                at("uTexture"),     at("uLightDir"),     at("uLightColour"),    at("uAmbientSky"),
                at("uAmbientGround"), at("uRimColour"),  at("uRimStrength"),    at("uCameraPos"),
-               at("uViewport"),    at("uWidth"),        at("uRight"),          at("uUp"),
+               at("uViewport"),    at("uRight"),          at("uUp"),
                at("uRound"),       at("uTop"),          at("uBottom")};
   // Every sampler reads texture unit 0.
   if (uniforms_.texture >= 0) {

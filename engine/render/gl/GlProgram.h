@@ -7,11 +7,11 @@
 namespace cf {
 
 struct Uniforms {
-  GLint model = -1, normalMatrix = -1, viewProjection = -1;
+  GLint models = -1, widths = -1, viewProjection = -1;
   GLint colour = -1, texture = -1;
   GLint lightDir = -1, lightColour = -1, ambientSky = -1, ambientGround = -1;
   GLint rimColour = -1, rimStrength = -1, cameraPos = -1;
-  GLint viewport = -1, width = -1;
+  GLint viewport = -1;
   GLint right = -1, up = -1, round = -1;
   GLint top = -1, bottom = -1;
 };

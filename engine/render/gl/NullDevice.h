@@ -26,8 +26,8 @@ class NullDevice final : public RenderDevice {
   void doBeginFrame(glm::vec4) override {}
   void doEndFrame() override {}
   void doDrawSky(glm::vec4, glm::vec4) override {}
-  void doDrawMesh(const Mesh&, const Material&, const glm::mat4&) override {}
-  void doDrawOutline(const Mesh&, const glm::mat4&, glm::vec4, float) override {}
+  void doDrawMeshes(const Mesh&, const Material&, std::span<const glm::mat4>) override {}
+  void doDrawOutlines(const Mesh&, std::span<const OutlineInstance>, glm::vec4) override {}
   void doDrawBillboards(std::span<const Billboard>, const Image*, BillboardBlend) override {}
   void doDrawRect(const Rect&, glm::vec4, const Image*, const Rect&) override {}
   void doDrawText(const Font&, std::string_view, glm::vec2, float, glm::vec4, FontAlign) override {}

@@ -1,5 +1,7 @@
 #include "engine/render/gl/RenderDevice.h"
 
+#include "engine/render/Mesh.h"
+
 namespace cf {
 
 void RenderDevice::beginFrame(glm::vec4 clearColour) {
@@ -15,13 +17,30 @@ void RenderDevice::drawSky(glm::vec4 top, glm::vec4 bottom) {
 }
 
 void RenderDevice::drawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) {
-  ++stats_.meshes;
-  doDrawMesh(mesh, material, model);
+  drawMeshes(mesh, material, std::span(&model, 1));
+}
+
+void RenderDevice::countBatch(int& counter, const Mesh& mesh, std::size_t copies) {
+  counter += static_cast<int>(copies);
+  ++stats_.meshBatches;
+  stats_.triangles += static_cast<std::int64_t>(mesh.triangleCount() * copies);
+}
+
+void RenderDevice::drawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) {
+  if (models.empty()) return;
+  countBatch(stats_.meshes, mesh, models.size());
+  doDrawMeshes(mesh, material, models);
 }
 
 void RenderDevice::drawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) {
-  ++stats_.outlines;
-  doDrawOutline(mesh, model, colour, width);
+  const OutlineInstance one{model, width};
+  drawOutlines(mesh, std::span(&one, 1), colour);
+}
+
+void RenderDevice::drawOutlines(const Mesh& mesh, std::span<const OutlineInstance> instances, glm::vec4 colour) {
+  if (instances.empty()) return;
+  countBatch(stats_.outlines, mesh, instances.size());
+  doDrawOutlines(mesh, instances, colour);
 }
 
 void RenderDevice::drawBillboards(std::span<const Billboard> billboards, const Image* texture,

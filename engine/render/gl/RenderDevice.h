@@ -2,7 +2,7 @@
 // The draw calls the engine makes, independent of any graphics API. GlDevice
 // draws them with GLES 3; NullDevice only counts them, for headless runs.
 //
-// A frame: beginFrame, drawSky, opaque drawMesh/drawOutline, transparent meshes
+// A frame: beginFrame, opaque drawMesh/drawOutline, drawSky, transparent meshes
 // (back to front), drawBillboards, then the 2D calls (drawRect, drawText) on top;
 // endFrame; optionally readPixels; swap. Calls draw in the order made.
 #include <cstdint>
@@ -47,10 +47,20 @@ struct Lighting {
 
 enum class BillboardBlend { Alpha, Additive };
 
+/// One copy of a mesh in a batch of outlines.
+struct OutlineInstance {
+  glm::mat4 model{1.0f};
+  float width = 1.0f;  // pixels
+};
+
 /// What a device was asked to draw this frame (counted by every device).
 struct FrameStats {
   int meshes = 0;
   int outlines = 0;
+  /// Calls the meshes and outlines above went out in (copies of one mesh share one).
+  int meshBatches = 0;
+  /// Triangles sent by mesh and outline draws.
+  std::int64_t triangles = 0;
   int skies = 0;
   int billboardBatches = 0;
   int billboards = 0;
@@ -82,12 +92,16 @@ class RenderDevice {
   virtual void setCamera(const glm::mat4& view, const glm::mat4& projection) = 0;
   virtual void setLighting(const Lighting& lighting) = 0;
 
-  /// Full-screen vertical gradient behind everything.
+  /// Full-screen vertical gradient on the far plane, behind everything: it fills
+  /// only pixels that no opaque mesh has covered yet, so it goes after them.
   void drawSky(glm::vec4 top, glm::vec4 bottom);
   void drawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model);
+  /// Copies of one mesh in one material, in a single call where the back end can.
+  void drawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models);
   /// Inverted hull: back faces pushed out along smoothed normals, in a flat colour.
   /// width is in pixels.
   void drawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width);
+  void drawOutlines(const Mesh& mesh, std::span<const OutlineInstance> instances, glm::vec4 colour);
   /// Soft round particles unless a texture is given; depth-tested, no depth write.
   void drawBillboards(std::span<const Billboard> billboards, const Image* texture = nullptr,
                       BillboardBlend blend = BillboardBlend::Alpha);
@@ -106,8 +120,8 @@ class RenderDevice {
   virtual void doBeginFrame(glm::vec4 clearColour) = 0;
   virtual void doEndFrame() = 0;
   virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
-  virtual void doDrawMesh(const Mesh& mesh, const Material& material, const glm::mat4& model) = 0;
-  virtual void doDrawOutline(const Mesh& mesh, const glm::mat4& model, glm::vec4 colour, float width) = 0;
+  virtual void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) = 0;
+  virtual void doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance> instances, glm::vec4 colour) = 0;
   virtual void doDrawBillboards(std::span<const Billboard> billboards, const Image* texture,
                                 BillboardBlend blend) = 0;
   virtual void doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) = 0;
@@ -115,6 +129,8 @@ class RenderDevice {
                           glm::vec4 colour, FontAlign align) = 0;
 
  private:
+  void countBatch(int& counter, const Mesh& mesh, std::size_t copies);
+
   FrameStats stats_;
 };
 

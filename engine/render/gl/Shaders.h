@@ -9,22 +9,37 @@ inline constexpr int kColour = 2;
 inline constexpr int kUv = 3;
 inline constexpr int kSmoothNormal = 4;
 
+/// Copies of a mesh per instanced draw: the length of uModels (and uWidths) below.
+inline constexpr int kMaxInstances = 32;
+
+// Normals go through the cofactor matrix: the inverse transpose up to a scale
+// that the fragment stage normalises away, turned round for a mirroring model
+// so that they still point out.
+#define CF_NORMAL_MATRIX_GLSL                                   \
+  "mat3 normalMatrixOf(mat4 m) {\n"                            \
+  "  vec3 a = m[0].xyz, b = m[1].xyz, c = m[2].xyz;\n"         \
+  "  mat3 cof = mat3(cross(b, c), cross(c, a), cross(a, b));\n" \
+  "  return dot(a, cof[0]) < 0.0 ? -cof : cof;\n"              \
+  "}\n"
+
+// Instanced: gl_InstanceID picks the model matrix.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+uniform mat4 uModels[32];
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColour;
 out vec2 vUv;
+)" CF_NORMAL_MATRIX_GLSL R"(
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  mat4 model = uModels[gl_InstanceID];
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = normalMatrixOf(model) * aNormal;
   vColour = aColour;
   vUv = aUv;
   gl_Position = uViewProjection * world;
@@ -55,7 +70,8 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   float diffuse = max(dot(n, uLightDir), 0.0);
   vec3 toEye = normalize(uCameraPos - vWorld);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRimStrength;
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = edge * edge * edge * uRimStrength;  // pow() costs a software rasteriser dearly
   fragColour = vec4(base.rgb * (ambient + uLightColour * diffuse) + uRimColour * rim, base.a);
 }
 )";
@@ -74,23 +90,24 @@ void main() {
 }
 )";
 
-// Pushes each vertex out along its smoothed normal by uWidth pixels on screen.
+// Pushes each vertex out along its smoothed normal by uWidths[instance] pixels on screen.
 inline constexpr const char* kOutlineVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in vec3 aSmoothNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+uniform mat4 uModels[32];
+uniform float uWidths[32];
 uniform mat4 uViewProjection;
 uniform vec2 uViewport;
-uniform float uWidth;
+)" CF_NORMAL_MATRIX_GLSL R"(
 void main() {
-  vec4 clip = uViewProjection * (uModel * vec4(aPosition, 1.0));
-  vec3 worldNormal = normalize(uNormalMatrix * aSmoothNormal);
+  mat4 model = uModels[gl_InstanceID];
+  vec4 clip = uViewProjection * (model * vec4(aPosition, 1.0));
+  vec3 worldNormal = normalize(normalMatrixOf(model) * aSmoothNormal);
   vec4 clipNormal = uViewProjection * vec4(worldNormal, 0.0);
   // Derivative of the projected point along the normal, measured in pixels.
   vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
   float len = length(pixels);
-  if (len > 1e-6) clip.xy += pixels / len * uWidth * 2.0 / uViewport * clip.w;
+  if (len > 1e-6) clip.xy += pixels / len * uWidths[gl_InstanceID] * 2.0 / uViewport * clip.w;
   gl_Position = clip;
 }
 )";
@@ -178,5 +195,7 @@ uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
 )";
+
+#undef CF_NORMAL_MATRIX_GLSL
 
 }  // namespace cf::shaders

@@ -133,6 +133,47 @@ TEST_F(GlDeviceTest, BrokenMeshIsSkippedNotDrawn) {
   EXPECT_TRUE(near(centre(), skyAt(kHeight / 2)));
 }
 
+// One call, more copies than a single instanced draw takes, one of them mirrored:
+// every copy is drawn, and the mirrored one is lit like the others.
+TEST_F(GlDeviceTest, CopiesInOneCallAreAllDrawnAndMirroredOnesStayLit) {
+  device->setCamera(glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0)),
+                    glm::ortho(-3.2f, 3.2f, -4.8f, 4.8f, 0.1f, 50.0f));
+  std::vector<glm::mat4> models;
+  std::vector<glm::ivec2> pixelsAt;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const glm::vec3 at{-2.8f + 0.8f * float(column), -4.0f + 1.6f * float(row), 0.0f};
+      glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.5f));
+      if (row == 2 && column == 3) m = glm::scale(m, glm::vec3(-1, 1, 1));
+      models.push_back(m);
+      pixelsAt.push_back({int((at.x + 3.2f) / 6.4f * kWidth), int((at.y + 4.8f) / 9.6f * kHeight)});
+    }
+  }
+  ASSERT_GT(models.size(), 32u);
+  const Mesh sphere = primitives::sphere();
+  render([&] { device->drawMeshes(sphere, boxMaterial, models); });
+  EXPECT_EQ(device->stats().meshes, int(models.size()));
+  EXPECT_EQ(device->stats().meshBatches, 1);
+  const int plain = brightness(at(pixelsAt[0].x, pixelsAt[0].y));
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    const glm::ivec4 c = at(pixelsAt[i].x, pixelsAt[i].y);
+    EXPECT_FALSE(near(c, skyAt(pixelsAt[i].y), 10)) << "copy " << i << " is missing";
+    EXPECT_NEAR(brightness(c), plain, 12) << "copy " << i << ": " << glm::to_string(c);
+  }
+}
+
+// The sky lies on the far plane: drawn after a mesh, it fills only around it.
+TEST_F(GlDeviceTest, SkyAfterAMeshFillsOnlyAroundIt) {
+  device->beginFrame();
+  device->drawMesh(box, boxMaterial, glm::mat4(1.0f));
+  device->drawSky(kTop, kBottom);
+  device->endFrame();
+  device->readPixels(pixels);
+  EXPECT_FALSE(near(centre(), skyAt(kHeight / 2), 20)) << glm::to_string(centre());
+  EXPECT_TRUE(near(at(1, 1), skyAt(1)));
+  EXPECT_TRUE(near(at(kWidth - 2, kHeight - 2), skyAt(kHeight - 2)));
+}
+
 TEST_F(GlDeviceTest, OutlineRingsTheSilhouette) {
   renderBox();
   int edge = kWidth / 2;  // first sky column right of the box, on the centre row

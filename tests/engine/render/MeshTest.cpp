@@ -63,6 +63,20 @@ TEST(MeshTest, EveryChangeBumpsVersionAndCopiesGetNewIds) {
   EXPECT_EQ(mesh.vertexCount(), 0u);
 }
 
+TEST(MeshTest, CopiesShareStandInsAndClearDropsThem) {
+  Mesh mesh = quad();
+  auto coarse = std::make_shared<const Mesh>(quad());
+  mesh.lods.push_back({10.0f, coarse});
+  const Mesh copy = mesh;
+  ASSERT_EQ(copy.lods.size(), 1u);
+  EXPECT_EQ(copy.lods[0].mesh, coarse);
+  EXPECT_EQ(&copy.forScreenRadius(9.0f), coarse.get());
+  EXPECT_EQ(&copy.forScreenRadius(10.0f), &copy);
+  mesh.clear();
+  EXPECT_TRUE(mesh.lods.empty());
+  EXPECT_EQ(&mesh.forScreenRadius(1.0f), &mesh);
+}
+
 TEST(MeshTest, ProblemNamesMismatchedArraysAndBadIndices) {
   Mesh mesh = quad();
   EXPECT_EQ(mesh.problem(), "");

@@ -136,5 +136,32 @@ TEST(PrimitivesByNameTest, NamesRoundTripAndSizesApply) {
   EXPECT_NEAR(shortCapsule.bounds().max.y, 0.5f, 1e-5f);
 }
 
+// Curved shapes carry coarser stand-ins of the same size; drawing picks by screen radius.
+TEST(PrimitivesByNameTest, CurvedShapesComeWithCoarserStandIns) {
+  for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Cone,
+                             PrimitiveType::Capsule, PrimitiveType::Torus}) {
+    SCOPED_TRACE(std::string(primitiveName(type)));
+    const Mesh full = makePrimitiveWithLods(type);
+    ASSERT_EQ(full.lods.size(), 3u);
+    std::size_t coarser = 0;
+    float below = 0.0f;
+    for (const MeshLod& lod : full.lods) {
+      ASSERT_TRUE(lod.mesh);
+      EXPECT_TRUE(lod.mesh->problem().empty()) << lod.mesh->problem();
+      EXPECT_GT(lod.belowPixels, below);
+      EXPECT_GT(lod.mesh->triangleCount(), coarser) << "each stand-in finer than the one before";
+      EXPECT_LT(lod.mesh->triangleCount(), full.triangleCount());
+      EXPECT_NEAR(glm::length(lod.mesh->bounds().size() - full.bounds().size()), 0.0f, 0.05f);
+      below = lod.belowPixels;
+      coarser = lod.mesh->triangleCount();
+    }
+    EXPECT_EQ(&full.forScreenRadius(0.5f), full.lods[0].mesh.get());
+    EXPECT_EQ(&full.forScreenRadius(full.lods[0].belowPixels), full.lods[1].mesh.get());
+    EXPECT_EQ(&full.forScreenRadius(full.lods[2].belowPixels), &full);
+  }
+  EXPECT_TRUE(makePrimitiveWithLods(PrimitiveType::Box).lods.empty());
+  EXPECT_TRUE(makePrimitiveWithLods(PrimitiveType::Plane).lods.empty());
+}
+
 }  // namespace
 }  // namespace cf

@@ -89,14 +89,17 @@ class RecordingDevice final : public RenderDevice {
   void doBeginFrame(glm::vec4) override { calls.clear(); }
   void doEndFrame() override {}
   void doDrawSky(glm::vec4, glm::vec4) override { calls.emplace_back(Kind::Sky); }
-  void doDrawMesh(const Mesh&, const Material& m, const glm::mat4&) override {
-    calls.emplace_back(Kind::Mesh, &m);
+  // One call recorded per copy, so batching does not change what the tests count.
+  void doDrawMeshes(const Mesh&, const Material& m, std::span<const glm::mat4> models) override {
+    for (std::size_t i = 0; i < models.size(); ++i) calls.emplace_back(Kind::Mesh, &m);
   }
-  void doDrawOutline(const Mesh&, const glm::mat4&, glm::vec4 colour, float width) override {
-    Call c{Kind::Outline};
-    c.width = width;
-    c.colour = colour;
-    calls.push_back(c);
+  void doDrawOutlines(const Mesh&, std::span<const OutlineInstance> instances, glm::vec4 colour) override {
+    for (const OutlineInstance& i : instances) {
+      Call c{Kind::Outline};
+      c.width = i.width;
+      c.colour = colour;
+      calls.push_back(c);
+    }
   }
   void doDrawBillboards(std::span<const Billboard> b, const Image*, BillboardBlend) override {
     Call c{Kind::Billboards};
@@ -314,7 +317,7 @@ class SceneRendererTest : public SceneFixture {
   RecordingDevice device;
 };
 
-TEST_F(SceneRendererTest, OpaqueThenOutlinesThenTransparentBackToFrontThenParticlesThenUi) {
+TEST_F(SceneRendererTest, OpaqueThenOutlinesThenSkyThenTransparentBackToFrontThenParticlesThenUi) {
   camera({0, 0, -10}, {0, 0, 0});
   auto opaque = material("Opaque", glm::vec4(1));
   auto glassNear = material("Near", glm::vec4(1, 1, 1, 0.5f), Shading::Transparent);
@@ -336,7 +339,7 @@ TEST_F(SceneRendererTest, OpaqueThenOutlinesThenTransparentBackToFrontThenPartic
 
   SceneRenderer renderer(rt, device);
   renderer.render();
-  EXPECT_EQ(device.kinds(), (std::vector<Kind>{Kind::Sky, Kind::Mesh, Kind::Mesh, Kind::Mesh, Kind::Mesh,
+  EXPECT_EQ(device.kinds(), (std::vector<Kind>{Kind::Mesh, Kind::Mesh, Kind::Sky, Kind::Mesh, Kind::Mesh,
                                                Kind::Billboards, Kind::Rect}));
   std::vector<const Material*> meshes;
   for (const auto& call : device.calls)
@@ -387,6 +390,60 @@ TEST_F(SceneRendererTest, OutlineWidthInPixels) {
   for (const Case& c : cases)
     EXPECT_NEAR(SceneRenderer::outlinePixels(c.width, c.depth, c.fov, c.height), c.pixels, 1e-3f)
         << c.width << " at " << c.depth << ", fov " << c.fov;
+}
+
+// Copies of one mesh in one material share a call; calls go nearest first.
+TEST_F(SceneRendererTest, OpaqueCopiesShareOneCallNearestBatchFirst) {
+  camera({0, 0, -10}, {0, 0, 0});
+  auto far = material("Far", glm::vec4(1));
+  auto near = material("Near", glm::vec4(1));
+  for (int i = 0; i < 3; ++i) box("Far", {float(i) - 1.0f, 0, 6}, far);
+  box("Near", {0, 0, -3}, near);
+  NullDevice null({kWidth, kHeight});
+  SceneRenderer counted(rt, null);
+  counted.render();
+  EXPECT_EQ(counted.stats().meshes, 4);
+  EXPECT_EQ(counted.stats().meshBatches, 2);
+
+  SceneRenderer recorded(rt, device);
+  recorded.render();
+  std::vector<const Material*> order;
+  for (const auto& call : device.calls)
+    if (call.kind == Kind::Mesh) order.push_back(call.material);
+  EXPECT_EQ(order, (std::vector<const Material*>{near.get(), far.get(), far.get(), far.get()}));
+}
+
+TEST_F(SceneRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
+  camera({0, 0, -10}, {0, 0, 0});
+  auto m = material("Body", glm::vec4(1));
+  box("Seen", {0, 0, 0}, m).gameObject().addComponent<Outline>();
+  box("Behind", {0, 0, -20}, m).gameObject().addComponent<Outline>();
+  box("Far left", {-40, 0, 0}, m);
+  box("Beyond the far plane", {0, 0, 400}, m);
+  box("Edge", {4.0f, 0, 0}, m);  // its centre is off screen, its side is not
+  NullDevice null({kWidth, kHeight});
+  SceneRenderer renderer(rt, null);
+  renderer.render();
+  EXPECT_EQ(renderer.stats().meshes, 2);
+  EXPECT_EQ(renderer.stats().outlines, 1);
+}
+
+// A built-in sphere far away is drawn with one of its coarse stand-ins, near with the full mesh.
+TEST_F(SceneRendererTest, SmallOnScreenDrawsACoarserStandIn) {
+  camera({0, 0, -10}, {0, 0, 0});
+  auto sphere = std::make_shared<Mesh>(makePrimitiveWithLods(PrimitiveType::Sphere));
+  ASSERT_FALSE(sphere->lods.empty());
+  GameObject& go = rt.scene().createObject("Ball");
+  go.addComponent<MeshFilter>().mesh = sphere;
+  go.addComponent<MeshRenderer>().material = material("Ball", glm::vec4(1));
+  NullDevice null({kWidth, kHeight});
+  SceneRenderer renderer(rt, null);
+  go.transform().setPosition({0, 0, 60});
+  renderer.render();
+  EXPECT_EQ(renderer.stats().triangles, std::int64_t(sphere->lods.front().mesh->triangleCount()));
+  go.transform().setPosition({0, 0, -9.2f});
+  renderer.render();
+  EXPECT_EQ(renderer.stats().triangles, std::int64_t(sphere->triangleCount()));
 }
 
 TEST_F(SceneRendererTest, WithoutACameraOnlyTheSkyAndTheUi) {
