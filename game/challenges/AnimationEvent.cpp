@@ -2,12 +2,12 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
-#include "engine/tween/Tween.h"
 #include "game/challenges/Action01.h"
 #include "game/challenges/BigMouth.h"
 #include "game/challenges/Enemy.h"
 #include "game/challenges/LineMesh.h"
 #include "game/challenges/Links.h"
+#include "game/challenges/Silk.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
 #include "game/fusion/PlayerMove.h"
@@ -30,13 +30,6 @@ CF_COMPONENT(AnimationEvent) {
   t.event("CloseBigMouth", &AnimationEvent::CloseBigMouth);
   t.event("SpiderAttack", &AnimationEvent::SpiderAttack);
 }
-
-namespace {
-constexpr float kShotSeconds = 0.5f;
-constexpr float kShotStartScale = 0.01f;
-constexpr float kShotEndScale = 0.1f;
-constexpr double kSpentShotLife = 0.5;
-}  // namespace
 
 void AnimationEvent::awake() {
   level = playerMove->level;
@@ -94,30 +87,14 @@ void AnimationEvent::CloseBigMouth() {
 // ---- the silk shot -------------------------------------------------------------
 
 void AnimationEvent::SpiderAttack() {
-  cf::Transform& shoot = *shootTrs;
-  cf::GameObject& shot = cf::scene().instantiate(*web, shoot.position(), shoot.rotation());
-  webGo = shot;
-  cf::Transform& flight = shot.transform();
   // The aim is taken now: a moving giant is not followed.
   const cf::Vec3 target = enemy->spiderWeb->transform().position();
-  flight.lookAt(target);
-  flight.localScale = cf::Vec3(kShotStartScale);
-  flight.setParent(&level->transform(), true);
-
-  // The line runs to whatever web is in flight when each callback runs.
-  using Self = AnimationEvent;
-  cf::tween::move(flight, target, kShotSeconds)
-      .onStart(links::whileAlive(this, [](Self& e) { e.lineMesh->StartDraw(*e.shootTrs, e.webGo->transform()); }))
-      .onUpdate(links::whileAlive(this, [](Self& e) { e.lineMesh->UpdateDraw(*e.shootTrs, e.webGo->transform()); }))
-      .onComplete(links::whileAlive(this, [](Self& e) { e.silkHit(); }));
-  cf::tween::scale(flight, kShotEndScale, kShotSeconds);
+  silk::Shoot(*this, target, target, links::whileAlive(this, [](AnimationEvent& e) { e.silkHit(); }));
 }
 
 void AnimationEvent::silkHit() {
   lineMesh->EndDraw();
   enemy->ReduceHP(level->playerType);
   enemy->ShowSpiderWeb();
-  cf::GameObject& shot = *webGo;
-  shot.setActive(false);
-  cf::destroy(shot, kSpentShotLife);
+  silk::Spend(*webGo);
 }

@@ -7,6 +7,7 @@
 #include "game/challenges/Coconut.h"
 #include "game/challenges/LineMesh.h"
 #include "game/challenges/Links.h"
+#include "game/challenges/Silk.h"
 #include "game/flow/Level.h"
 #include "game/flow/TargetPoint.h"
 #include "game/fusion/PlayerMove.h"
@@ -45,10 +46,6 @@ constexpr float kMoveSeconds = 1;
 constexpr float kSpiritCoconutScale = 0.5f;
 constexpr float kSpiritLandHeight = 0.15f;
 constexpr float kSpinSeconds = 3;
-constexpr float kShotSeconds = 0.5f;
-constexpr float kShotStartScale = 0.01f;
-constexpr float kShotEndScale = 0.1f;
-constexpr double kSpentShotLife = 0.5;
 }  // namespace
 
 using links::whileAlive;
@@ -128,24 +125,12 @@ void AnimationEvent02::spinCoconut() {
 // ---- the spiders -----------------------------------------------------------------
 
 void AnimationEvent02::SpiderAttack() {
-  cf::Transform& shoot = *shootTrs;
-  cf::GameObject& shot = cf::scene().instantiate(*web, shoot.position(), shoot.rotation());
-  webGo = shot;
-  cf::Transform& flight = shot.transform();
-  flight.lookAt(circleWeb->transform().position());
-  flight.localScale = cf::Vec3(kShotStartScale);
-  flight.setParent(&level->transform(), true);
-  cf::tween::move(flight, cwTrs->position(), kShotSeconds)
-      .onStart(whileAlive(this, [](Self& e) { e.lineMesh->StartDraw(*e.shootTrs, e.webGo->transform()); }))
-      .onUpdate(whileAlive(this, [](Self& e) { e.lineMesh->UpdateDraw(*e.shootTrs, e.webGo->transform()); }))
-      .onComplete(whileAlive(this, [](Self& e) { e.silkHit(); }));
-  cf::tween::scale(flight, kShotEndScale, kShotSeconds);
+  silk::Shoot(*this, circleWeb->transform().position(), cwTrs->position(),
+              whileAlive(this, [](Self& e) { e.silkHit(); }));
 }
 
 void AnimationEvent02::silkHit() {
-  cf::GameObject& shot = *webGo;
-  shot.setActive(false);
-  cf::destroy(shot, kSpentShotLife);
+  silk::Spend(*webGo);
   switch (level->playerType) {
     case PlayerType::FireSpider:
       ab->SetCoconutMaterial(whileAlive(this, [](Self& e) { e.reportOutcome(); }));
