@@ -3,10 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/Links.h"
-#include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
 #include "game/fusion/PlayerMove.h"
-#include "game/ui/UIManager.h"
 
 CF_COMPONENT(Coconut) { t.field("level", &Coconut::level); }
 
@@ -66,10 +64,5 @@ void Coconut::EndGame(bool value) {
 
 cf::Async Coconut::Delay(bool value) {
   co_await cf::wait(2);
-  if (value) {
-    UIManager::Instance().SetWinPanelActive(true);
-    EffectManager::Instance().PlayFireFlowingEffect();
-  } else {
-    UIManager::Instance().SetLosePanelActive(true);
-  }
+  links::showOutcome(value);
 }

@@ -13,7 +13,6 @@
 #include "game/flow/TargetPoint.h"
 #include "game/fusion/PlayerMove.h"
 #include "game/fusion/SelectPlayer.h"
-#include "game/ui/UIManager.h"
 
 CF_COMPONENT(Enemy) {
   t.field("level", &Enemy::level);
@@ -241,10 +240,5 @@ void Enemy::EndGame(bool value) {
 
 cf::Async Enemy::Delay(bool value) {
   co_await cf::wait(2);
-  if (value) {
-    UIManager::Instance().SetWinPanelActive(true);
-    EffectManager::Instance().PlayFireFlowingEffect();
-  } else {
-    UIManager::Instance().SetLosePanelActive(true);
-  }
+  links::showOutcome(value);
 }

@@ -1,9 +1,11 @@
 #include "game/challenges/Links.h"
 
 #include "engine/core/Runtime.h"
+#include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/TargetPoint.h"
 #include "game/fusion/PlayerMove.h"
+#include "game/ui/UIManager.h"
 
 namespace links {
 
@@ -19,6 +21,15 @@ cf::Transform& heroRoot(const Level& level) { return level.playerMove->transform
 
 cf::Transform& anchor(const Level& level, cf::Ref<cf::Transform> TargetPoint::*which) {
   return *((*level.targetPoint).*which);
+}
+
+void showOutcome(bool win) {
+  if (win) {
+    UIManager::Instance().SetWinPanelActive(true);
+    EffectManager::Instance().PlayFireFlowingEffect();
+  } else {
+    UIManager::Instance().SetLosePanelActive(true);
+  }
 }
 
 }  // namespace links

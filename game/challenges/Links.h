@@ -1,6 +1,6 @@
 #pragma once
 // Small look-ups the challenge code shares: the main camera, the hero's
-// animator and the level's root. A missing link throws MissingReference,
+// animator and the level's root; and the outcome panels. A missing link throws MissingReference,
 // which the runtime logs at the boundary of the engine call.
 #include <functional>
 
@@ -23,6 +23,9 @@ cf::Animator& heroAnimator(const Level& level);
 cf::Transform& heroRoot(const Level& level);
 /// An anchor of the level's TargetPoint.
 cf::Transform& anchor(const Level& level, cf::Ref<cf::Transform> TargetPoint::*which);
+
+/// The end of a duel or a coconut: the win panel with the celebration, or the lose panel.
+void showOutcome(bool win);
 
 /// `*found`, or a MissingReference naming `where` and what was looked for.
 template <class T>
