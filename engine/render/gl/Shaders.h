@@ -9,17 +9,23 @@ inline constexpr int kColour = 2;
 inline constexpr int kUv = 3;
 inline constexpr int kSmoothNormal = 4;
 
-/// Copies of a mesh per instanced draw: the length of uModels (and uWidths) below.
-inline constexpr int kMaxInstances = 32;
+#define CF_MAX_INSTANCES 32
+#define CF_STRINGIFY_(x) #x
+#define CF_STRINGIFY(x) CF_STRINGIFY_(x)
+/// Copies of a mesh per instanced draw: MAX_INSTANCES in the programs below.
+inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
 
-// Normals go through the cofactor matrix: the inverse transpose up to a scale
-// that the fragment stage normalises away, turned round for a mirroring model
-// so that they still point out.
-#define CF_NORMAL_MATRIX_GLSL                                   \
-  "mat3 normalMatrixOf(mat4 m) {\n"                            \
-  "  vec3 a = m[0].xyz, b = m[1].xyz, c = m[2].xyz;\n"         \
-  "  mat3 cof = mat3(cross(b, c), cross(c, a), cross(a, b));\n" \
-  "  return dot(a, cof[0]) < 0.0 ? -cof : cof;\n"              \
+// What the instanced vertex programs share: the model matrices, and normals
+// through the cofactor matrix (the inverse transpose up to a scale that the
+// fragment stage normalises away, turned round for a mirroring model so that
+// they still point out).
+#define CF_INSTANCING_GLSL                                                 \
+  "#define MAX_INSTANCES " CF_STRINGIFY(CF_MAX_INSTANCES) "\n"             \
+  "uniform mat4 uModels[MAX_INSTANCES];\n"                                \
+  "mat3 normalMatrixOf(mat4 m) {\n"                                       \
+  "  vec3 a = m[0].xyz, b = m[1].xyz, c = m[2].xyz;\n"                    \
+  "  mat3 cof = mat3(cross(b, c), cross(c, a), cross(a, b));\n"           \
+  "  return dot(a, cof[0]) < 0.0 ? -cof : cof;\n"                         \
   "}\n"
 
 // Instanced: gl_InstanceID picks the model matrix.
@@ -28,13 +34,12 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModels[32];
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColour;
 out vec2 vUv;
-)" CF_NORMAL_MATRIX_GLSL R"(
+)" CF_INSTANCING_GLSL R"(
 void main() {
   mat4 model = uModels[gl_InstanceID];
   vec4 world = model * vec4(aPosition, 1.0);
@@ -94,11 +99,10 @@ void main() {
 inline constexpr const char* kOutlineVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in vec3 aSmoothNormal;
-uniform mat4 uModels[32];
-uniform float uWidths[32];
 uniform mat4 uViewProjection;
 uniform vec2 uViewport;
-)" CF_NORMAL_MATRIX_GLSL R"(
+)" CF_INSTANCING_GLSL R"(
+uniform float uWidths[MAX_INSTANCES];
 void main() {
   mat4 model = uModels[gl_InstanceID];
   vec4 clip = uViewProjection * (model * vec4(aPosition, 1.0));
@@ -196,6 +200,9 @@ out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
 )";
 
-#undef CF_NORMAL_MATRIX_GLSL
+#undef CF_INSTANCING_GLSL
+#undef CF_STRINGIFY
+#undef CF_STRINGIFY_
+#undef CF_MAX_INSTANCES
 
 }  // namespace cf::shaders
