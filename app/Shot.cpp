@@ -28,12 +28,8 @@ int runShot(const Options& o) {
   cf::log::setMinLevel(cf::log::Level::Warn);
   std::unique_ptr<cf::GlDevice> device;
   try {
-    cf::GlContextOptions gl;
-    gl.width = o.width;
-    gl.height = o.height;
-    gl.offscreen = true;
-    gl.vsync = false;
-    device = std::make_unique<cf::GlDevice>(std::make_unique<cf::GlContext>(gl));
+    device = std::make_unique<cf::GlDevice>(
+        std::make_unique<cf::GlContext>(cf::GlContextOptions::offscreenOf(o.width, o.height)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "critter-fusion shot: cannot render off screen: %s\n", e.what());
     return 1;

@@ -72,13 +72,25 @@ std::vector<double> timeFrames(F&& frame, cf::test::AllocScope* counting = nullp
   return ms;
 }
 
-cf::GlContextOptions offscreen() {
-  cf::GlContextOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.offscreen = true;
-  o.vsync = false;
-  return o;
+cf::GlContextOptions offscreen() { return cf::GlContextOptions::offscreenOf(kWidth, kHeight); }
+
+// One frame as the game makes it, with its GPU work paid inside it.
+void drawFrame(cf::Runtime& rt, cf::SceneRenderer& renderer, cf::GlDevice& device) {
+  rt.step(kDt);
+  renderer.render();
+  device.swap();
+  glFinish();
+}
+
+// What the last frame asked of the device.
+void reportDrawCounts(benchmark::State& state, const cf::FrameStats& s) {
+  state.counters["meshes"] = s.meshes;
+  state.counters["outlines"] = s.outlines;
+  state.counters["triangles"] = double(s.triangles);
+  state.counters["batches"] = s.meshBatches;
+  state.counters["particles"] = s.billboards;
+  state.counters["rects"] = s.rects;
+  state.counters["texts"] = s.texts;
 }
 
 // The platform floor: SDL's window and context, clear and swap, nothing else.
@@ -104,26 +116,14 @@ void BM_LevelFrame(benchmark::State& state) {
   cf::SceneRenderer renderer(rt, device);
   cf::test::AllocScope allocations;
   uint64_t counted = 0;
-  auto frame = [&] {
-    rt.step(kDt);
-    renderer.render();
-    device.swap();
-    glFinish();
-  };
+  auto frame = [&] { drawFrame(rt, renderer, device); };
   for (auto _ : state) {
     const auto ms = timeFrames(frame, &allocations);
     counted = allocations.count();
     report(state, figuresOf(ms));
   }
-  const cf::FrameStats& s = renderer.stats();
   state.counters["allocs/frame"] = double(counted) / kFrames;
-  state.counters["meshes"] = s.meshes;
-  state.counters["outlines"] = s.outlines;
-  state.counters["triangles"] = double(s.triangles);
-  state.counters["batches"] = s.meshBatches;
-  state.counters["particles"] = s.billboards;
-  state.counters["rects"] = s.rects;
-  state.counters["texts"] = s.texts;
+  reportDrawCounts(state, renderer.stats());
 }
 BENCHMARK(BM_LevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -140,20 +140,8 @@ void BM_GameLevelFrame(benchmark::State& state) {
     return;
   }
   cf::SceneRenderer renderer(rt, device);
-  auto frame = [&] {
-    rt.step(kDt);
-    renderer.render();
-    device.swap();
-    glFinish();
-  };
-  for (auto _ : state) report(state, figuresOf(timeFrames(frame, nullptr)));
-  const cf::FrameStats& s = renderer.stats();
-  state.counters["meshes"] = s.meshes;
-  state.counters["outlines"] = s.outlines;
-  state.counters["triangles"] = double(s.triangles);
-  state.counters["batches"] = s.meshBatches;
-  state.counters["rects"] = s.rects;
-  state.counters["texts"] = s.texts;
+  for (auto _ : state) report(state, figuresOf(timeFrames([&] { drawFrame(rt, renderer, device); }, nullptr)));
+  reportDrawCounts(state, renderer.stats());
 }
 BENCHMARK(BM_GameLevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -28,12 +28,7 @@ constexpr int kLimitFrames = 60 * 60;
 
 void playThrough(benchmark::State& state, int level, std::vector<std::string> pickNames) {
   cf::log::setMinLevel(cf::log::Level::Warn);
-  cf::GlContextOptions gl;
-  gl.width = kWidth;
-  gl.height = kHeight;
-  gl.offscreen = true;
-  gl.vsync = false;
-  cf::GlDevice device(std::make_unique<cf::GlContext>(gl));
+  cf::GlDevice device(std::make_unique<cf::GlContext>(cf::GlContextOptions::offscreenOf(kWidth, kHeight)));
   app::Options options;
   options.assets = CF_ASSETS_DIR;
   std::string error;

@@ -36,14 +36,7 @@ constexpr int kRuns = 15;
 std::string gSelf;  // this program's path
 double gMedianMs[2] = {0, 0};
 
-cf::GlContextOptions offscreen() {
-  cf::GlContextOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.offscreen = true;
-  o.vsync = false;
-  return o;
-}
+cf::GlContextOptions offscreen() { return cf::GlContextOptions::offscreenOf(kWidth, kHeight); }
 
 void signalFirstFrame() {
   const char byte = 'f';

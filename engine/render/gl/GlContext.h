@@ -19,6 +19,16 @@ struct GlContextOptions {
   bool vsync = true;
   int msaaSamples = 0;
   std::string title = "CritterFusion";
+
+  /// No display and no vsync, `width` x `height`: shots and benchmarks draw this way.
+  static GlContextOptions offscreenOf(int width, int height) {
+    GlContextOptions o;
+    o.width = width;
+    o.height = height;
+    o.offscreen = true;
+    o.vsync = false;
+    return o;
+  }
 };
 
 class GlContext {
