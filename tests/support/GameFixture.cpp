@@ -106,19 +106,23 @@ UiParts GameFixture::addUi() {
   return ui;
 }
 
+std::span<const TargetAnchor> targetPointAnchors() {
+  static const TargetAnchor kAnchors[] = {
+      &TargetPoint::electricShockTrs, &TargetPoint::materialMixPoint, &TargetPoint::cameraTrsOnPlayerMove,
+      &TargetPoint::TargetPointToPlayerMove, &TargetPoint::PKCameraPoint, &TargetPoint::hitEffectTrs,
+      &TargetPoint::endPoint, &TargetPoint::secondMoveTrs, &TargetPoint::flyTargetTrs,
+      &TargetPoint::coconutPlaneTrs, &TargetPoint::spiritCocountTrs, &TargetPoint::targetPointPlayerSecond};
+  return kAnchors;
+}
+
 cf::GameObject& GameFixture::makeLevelTemplate(const std::string& name) {
   cf::Scene& s = scene();
   cf::GameObject& root = s.createPrototype(name);
   Level& level = root.addComponent<Level>();
   TargetPoint& points = root.addComponent<TargetPoint>();
   level.targetPoint = points;
-  cf::Ref<cf::Transform> TargetPoint::*anchors[] = {
-      &TargetPoint::electricShockTrs, &TargetPoint::materialMixPoint, &TargetPoint::cameraTrsOnPlayerMove,
-      &TargetPoint::TargetPointToPlayerMove, &TargetPoint::PKCameraPoint, &TargetPoint::hitEffectTrs,
-      &TargetPoint::endPoint, &TargetPoint::secondMoveTrs, &TargetPoint::flyTargetTrs,
-      &TargetPoint::coconutPlaneTrs, &TargetPoint::spiritCocountTrs, &TargetPoint::targetPointPlayerSecond};
   int i = 0;
-  for (auto anchor : anchors) {
+  for (auto anchor : targetPointAnchors()) {
     cf::GameObject& a = child(s, root, "Anchor" + std::to_string(i));
     a.transform().localPosition = cf::Vec3(float(i++), 0, 5);
     points.*anchor = a.transform();

@@ -2,12 +2,15 @@
 // Shared fixture of the game tests: a runtime with in-memory settings, fixed
 // 1/60 s steps, and the game's scene built in code (singletons, panels, levels).
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/io/Log.h"
 #include "engine/render/Material.h"
 
@@ -19,10 +22,15 @@ class MainPanel;
 class CoinTweenPanel;
 class WinPanel;
 class LosePanel;
+class TargetPoint;
 
 namespace cftest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
+
+/// The twelve anchors of a TargetPoint, in the order the fixtures name them "Anchor0"..
+using TargetAnchor = cf::Ref<cf::Transform> TargetPoint::*;
+std::span<const TargetAnchor> targetPointAnchors();
 
 /// The UI tree made by GameFixture::addUi, by part.
 struct UiParts {

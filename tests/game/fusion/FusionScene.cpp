@@ -80,13 +80,8 @@ cf::Animator& addAnimator(cf::GameObject& g) {
 }
 
 void addAnchors(cf::Scene& s, FusionLevel& f) {
-  cf::Ref<cf::Transform> TargetPoint::*anchors[] = {
-      &TargetPoint::electricShockTrs, &TargetPoint::materialMixPoint, &TargetPoint::cameraTrsOnPlayerMove,
-      &TargetPoint::TargetPointToPlayerMove, &TargetPoint::PKCameraPoint, &TargetPoint::hitEffectTrs,
-      &TargetPoint::endPoint, &TargetPoint::secondMoveTrs, &TargetPoint::flyTargetTrs,
-      &TargetPoint::coconutPlaneTrs, &TargetPoint::spiritCocountTrs, &TargetPoint::targetPointPlayerSecond};
   int i = 0;
-  for (auto anchor : anchors) f.points->*anchor = child(s, *f.root, "Anchor" + std::to_string(i++)).transform();
+  for (auto anchor : cftest::targetPointAnchors()) f.points->*anchor = child(s, *f.root, "Anchor" + std::to_string(i++)).transform();
   f.points->electricShockTrs->localPosition = cf::Vec3(0, 0, 2);
   f.points->cameraTrsOnPlayerMove->localPosition = cf::Vec3(0, 2, -1);
   f.points->TargetPointToPlayerMove->localPosition = cf::Vec3(0, 0, 12);
