@@ -179,8 +179,8 @@ bool SceneRenderer::visibleMesh(const Renderer& r, const View& view, MeshDraw& d
 void SceneRenderer::drawWorld(const Camera& camera, glm::ivec2 size, glm::vec4 skyTop, glm::vec4 skyBottom) {
   const float aspect = float(std::max(size.x, 1)) / float(std::max(size.y, 1));
   const Mat4 projection = camera.projectionMatrix(aspect);
-  const View view{camera.viewMatrix(), Frustum(projection * camera.viewMatrix()),
-                  projection[1][1] * float(size.y) * 0.5f};
+  const Mat4 viewMatrix = camera.viewMatrix();
+  const View view{viewMatrix, Frustum(projection * viewMatrix), projection[1][1] * float(size.y) * 0.5f};
   device_.setCamera(view.matrix, projection);
   device_.setLighting(lightingOf(runtime_.findService<RenderSettings>()));
   gatherMeshes(view);
