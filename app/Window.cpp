@@ -1,6 +1,8 @@
 #include "app/Window.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -50,6 +52,8 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
 GameWindow::GameWindow(const WindowOptions& options)
     : loading_(std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); })),
       device_(openDevice(options)) {
+  if (!options.offscreen)
+    pacer_ = std::make_unique<cf::FramePacer>(device_->context().refreshRate(), device_->context().vsync());
   catchSignals();
 }
 
@@ -201,6 +205,11 @@ void GameWindow::render(cf::Runtime& runtime) {
   renderer_->render();
 }
 
-void GameWindow::present() { device_->swap(); }
+void GameWindow::present() {
+  device_->swap();
+  if (!pacer_) return;
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (const double wait = pacer_->afterPresent(now); wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
 
 }  // namespace app

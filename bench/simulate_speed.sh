@@ -12,6 +12,6 @@ import json, sys
 runs = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
 game = sum(r["gameSeconds"] for r in runs)
 wall = float(sys.argv[3]) - float(sys.argv[2])
-print(f"simulate --all: {len(runs)} runs, {game:.1f} game s in {wall:.2f} wall s = {game / wall:.0f}x real time (target 500x)")
+print(f"simulate --all: {len(runs)} runs, {game:.1f} game s in {wall:.2f} wall s = {game / wall:.0f}x real time (target 2000x)")
 PY
 rm -f "$out"

@@ -130,6 +130,13 @@ float SceneRenderer::outlinePixels(float worldWidth, float depth, float fieldOfV
   return std::clamp(worldWidth * drawableHeight / (2.0f * halfHeight), 0.0f, kMaxOutlinePixels);
 }
 
+float SceneRenderer::sceneScaleFor(glm::ivec2 drawable, double budget) {
+  const double pixels = double(std::max(drawable.x, 1)) * double(std::max(drawable.y, 1));
+  if (!(budget > 0.0) || pixels <= budget) return 1.0f;
+  const double steps = std::floor(std::sqrt(budget / pixels) * 32.0);
+  return std::max(float(steps / 32.0), RenderDevice::kMinSceneScale);
+}
+
 void SceneRenderer::render() {
   const glm::ivec2 size = device_.drawableSize();
   const Screen& screen = runtime_.screen();
@@ -142,6 +149,7 @@ void SceneRenderer::render() {
   runtime_.scene().findAll(particles_);
 
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
+  device_.setSceneScale(sceneScaleFor(size, scenePixelBudget_));
   device_.beginFrame(bottom);
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });

@@ -66,6 +66,8 @@ struct FrameStats {
   int billboards = 0;
   int rects = 0;
   int texts = 0;
+  /// Size the 3D part of the frame was drawn at (the drawable's, unless scaled).
+  glm::ivec2 sceneSize{0};
   std::uint64_t frame = 0;  // frames begun so far
 };
 
@@ -79,6 +81,14 @@ class RenderDevice {
 
   /// Clears colour and depth, fits the viewport to the drawable.
   void beginFrame(glm::vec4 clearColour = {0.0f, 0.0f, 0.0f, 1.0f});
+  /// Fraction of the drawable's width and height that the 3D calls of the
+  /// frames begun from now on are drawn at; the back end stretches them over
+  /// the drawable before the first 2D call, which stays at full size (3D sent
+  /// after 2D then draws full size over it, without the scene's depth). Clamped
+  /// to [kMinSceneScale, 1]; 1 draws the scene straight.
+  void setSceneScale(float scale);
+  float sceneScale() const { return sceneScale_; }
+  static constexpr float kMinSceneScale = 0.25f;
   /// Flushes pending 2D work; after it the frame can be read back.
   void endFrame() { doEndFrame(); }
   /// Shows the frame.
@@ -132,6 +142,7 @@ class RenderDevice {
   void countBatch(int& counter, const Mesh& mesh, std::size_t copies);
 
   FrameStats stats_;
+  float sceneScale_ = 1.0f;
 };
 
 }  // namespace cf

@@ -200,6 +200,24 @@ out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
 )";
 
+// The scaled scene stretched over the drawable: one triangle covering the screen.
+inline constexpr const char* kStretchVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = vec4(texture(uTexture, vUv).rgb, 1.0); }
+)";
+
 #undef CF_INSTANCING_GLSL
 #undef CF_STRINGIFY
 #undef CF_STRINGIFY_

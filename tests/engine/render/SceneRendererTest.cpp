@@ -392,6 +392,29 @@ TEST_F(SceneRendererTest, OutlineWidthInPixels) {
         << c.width << " at " << c.depth << ", fov " << c.fov;
 }
 
+TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
+  struct Case {
+    glm::ivec2 drawable;
+    double budget;
+    float scale;
+  };
+  const double phone = SceneRenderer::kScenePixelBudget;
+  const Case cases[] = {
+      {{540, 960}, phone, 1.0f},      // within the budget: drawn straight
+      {{1080, 1920}, phone, 0.5f},    // four times the pixels: exactly half
+      {{1080, 2340}, phone, 14.0f / 32},
+      {{1080, 2340}, 0, 1.0f},        // no budget: never scaled
+      {{8000, 8000}, 1000, 0.25f},    // never below the device's floor
+      {{0, 0}, phone, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const float scale = SceneRenderer::sceneScaleFor(c.drawable, c.budget);
+    EXPECT_FLOAT_EQ(scale, c.scale) << c.drawable.x << "x" << c.drawable.y;
+    if (c.budget > 0 && scale > RenderDevice::kMinSceneScale)
+      EXPECT_LE(double(c.drawable.x) * scale * double(c.drawable.y) * scale, c.budget);
+  }
+}
+
 // Copies of one mesh in one material share a call; calls go nearest first.
 TEST_F(SceneRendererTest, OpaqueCopiesShareOneCallNearestBatchFirst) {
   camera({0, 0, -10}, {0, 0, 0});
