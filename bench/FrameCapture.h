@@ -35,6 +35,8 @@ class CaptureDevice final : public cf::RenderDevice {
     device_.setLighting(lighting);
   }
 
+  bool sceneHeld() const override { return device_.sceneHeld(); }
+
   /// Sends the last frame's calls again, beginFrame to endFrame (no swap).
   void replay() {
     for (const Command& c : frame_) std::visit([this](const auto& cmd) { send(cmd); }, c);
@@ -44,8 +46,8 @@ class CaptureDevice final : public cf::RenderDevice {
  protected:
   void doBeginFrame(glm::vec4 clear) override {
     frame_.clear();
-    record(Begin{clear});
-    device_.beginFrame(clear);
+    record(Begin{clear, holdRequested(), sceneScale()});
+    send(frame_.back());
   }
   void doEndFrame() override {
     record(End{});
@@ -71,7 +73,7 @@ class CaptureDevice final : public cf::RenderDevice {
   }
 
  private:
-  struct Begin { glm::vec4 clear; };
+  struct Begin { glm::vec4 clear; bool hold; float scale; };
   struct End {};
   struct Camera { glm::mat4 view, projection; };
   struct Sky { glm::vec4 top, bottom; };
@@ -88,7 +90,12 @@ class CaptureDevice final : public cf::RenderDevice {
     record(std::move(c));
   }
 
-  void send(const Begin& c) { device_.beginFrame(c.clear); }
+  void send(const Command& c) { std::visit([this](const auto& cmd) { send(cmd); }, c); }
+  void send(const Begin& c) {
+    device_.setSceneScale(c.scale);
+    device_.holdScene(c.hold);
+    device_.beginFrame(c.clear);
+  }
   void send(const End&) { device_.endFrame(); }
   void send(const Camera& c) { device_.setCamera(c.view, c.projection); }
   void send(const cf::Lighting& c) { device_.setLighting(c); }

@@ -150,10 +150,15 @@ void SceneRenderer::render() {
 
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
   device_.setSceneScale(sceneScaleFor(size, scenePixelBudget_));
+  // Under a full-screen panel the world stands still: its last image is kept
+  // rather than drawn again under the backdrop.
+  device_.holdScene(collectUi());
   device_.beginFrame(bottom);
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
-  if (camera != nullptr) {
+  if (device_.sceneHeld()) {
+    // kept from the frame before
+  } else if (camera != nullptr) {
     drawWorld(*camera, size, top, bottom);
   } else {
     device_.drawSky(top, bottom);
@@ -300,15 +305,28 @@ void SceneRenderer::drawParticles3d() {
 
 // ---- UI ----
 
-void SceneRenderer::drawUi() {
+bool SceneRenderer::collectUi() {
+  widgets_.clear();
   UiSystem* ui = runtime_.findService<UiSystem>();
-  if (ui == nullptr) return;  // no canvas was ever made
+  if (ui == nullptr) return false;  // no canvas was ever made
   const Screen& screen = runtime_.screen();
   if (laidOutFor_ != glm::ivec2(screen.width, screen.height)) {
     ui->layout();  // a new size not yet seen by a frame's click pass
     laidOutFor_ = {screen.width, screen.height};
   }
   ui->collectWidgets(widgets_);
+  const glm::ivec2 size = device_.drawableSize();
+  for (const UiSystem::Widget& w : widgets_) {
+    const UiImage* image = w.image;
+    if (image != nullptr && image->color.a >= 0.5f && w.rect.x <= 0.0f && w.rect.y <= 0.0f &&
+        w.rect.x + w.rect.z >= float(size.x) && w.rect.y + w.rect.w >= float(size.y))
+      return true;
+  }
+  return false;
+}
+
+void SceneRenderer::drawUi() {
+  if (runtime_.findService<UiSystem>() == nullptr) return;
   uiParticles_.clear();
   for (ParticleSystem* ps : particles_)
     if (ps->enabled && Canvas::rootOf(ps->gameObject()) != nullptr) uiParticles_.push_back(ps);

@@ -97,6 +97,9 @@ class SceneRenderer {
   void gatherMeshes(const View& view);
   void drawOutlines(const Camera& camera, const View& view, float drawableHeight);
   void drawParticles3d();
+  /// Collects this frame's widgets; true when one of them hides the world
+  /// behind a full-screen image at least half opaque (a panel's backdrop).
+  bool collectUi();
   void drawUi();
   void drawWidget(const UiSystem::Widget& widget);
   void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);

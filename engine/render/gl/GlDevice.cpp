@@ -130,7 +130,8 @@ void GlDevice::createUiBuffers() {
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
-  inScene_ = stats().sceneSize != native_;
+  // A frame that may be held is drawn through the scene target even at full size, so the next can keep it.
+  inScene_ = stats().sceneSize != native_ || holdRequested();
   if (inScene_) {
     ensureSceneTarget(stats().sceneSize);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -151,7 +152,12 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
   glClearDepthf(1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!stats().sceneHeld) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool GlDevice::canHoldScene() const {
+  return sceneFbo_ != 0 && sceneTargetFrame_ + 1 == frame() && sceneTargetSize_ == stats().sceneSize &&
+         native_ == glm::max(context_->drawableSize(), glm::ivec2(1));
 }
 
 void GlDevice::ensureSceneTarget(glm::ivec2 size) {
@@ -189,6 +195,7 @@ void GlDevice::begin3d() {
 void GlDevice::resolveScene() {
   if (!inScene_) return;
   inScene_ = false;
+  sceneTargetFrame_ = frame();
   // The scene's depth is not needed past this point.
   const GLenum depth = GL_DEPTH_ATTACHMENT;
   glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);

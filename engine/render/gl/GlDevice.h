@@ -37,6 +37,7 @@ class GlDevice final : public RenderDevice {
 
  protected:
   void doBeginFrame(glm::vec4 clearColour) override;
+  bool canHoldScene() const override;
   void doEndFrame() override;
   void doDrawSky(glm::vec4 top, glm::vec4 bottom) override;
   void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) override;
@@ -90,6 +91,7 @@ class GlDevice final : public RenderDevice {
   bool nativeDepth_ = true;   // the drawable's depth was cleared this frame
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneTargetSize_{0};
+  std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
   bool mirrored_ = false;   // the view flips handedness
   bool clockwise_ = false;  // front faces as set in GL
   State state_ = State::None;

@@ -68,6 +68,8 @@ struct FrameStats {
   int texts = 0;
   /// Size the 3D part of the frame was drawn at (the drawable's, unless scaled).
   glm::ivec2 sceneSize{0};
+  /// The 3D part is the frame before's, kept (see holdScene).
+  bool sceneHeld = false;
   std::uint64_t frame = 0;  // frames begun so far
 };
 
@@ -89,6 +91,12 @@ class RenderDevice {
   void setSceneScale(float scale);
   float sceneScale() const { return sceneScale_; }
   static constexpr float kMinSceneScale = 0.25f;
+  /// While on, each frame begun keeps the 3D part of the frame before it when
+  /// the back end can (a world frozen under a full-screen panel): then
+  /// stats().sceneHeld is true and the frame's 3D calls are not needed.
+  void holdScene(bool hold) { holdScene_ = hold; }
+  /// The frame begun keeps the last frame's 3D part.
+  virtual bool sceneHeld() const { return stats_.sceneHeld; }
   /// Flushes pending 2D work; after it the frame can be read back.
   void endFrame() { doEndFrame(); }
   /// Shows the frame.
@@ -127,7 +135,11 @@ class RenderDevice {
   const FrameStats& stats() const { return stats_; }
 
  protected:
+  /// stats().sceneSize and sceneHeld are set for the frame before it is called.
   virtual void doBeginFrame(glm::vec4 clearColour) = 0;
+  /// Whether the frame now beginning can keep the last frame's 3D part.
+  virtual bool canHoldScene() const { return false; }
+  bool holdRequested() const { return holdScene_; }
   virtual void doEndFrame() = 0;
   virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
   virtual void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) = 0;
@@ -143,6 +155,7 @@ class RenderDevice {
 
   FrameStats stats_;
   float sceneScale_ = 1.0f;
+  bool holdScene_ = false;
 };
 
 }  // namespace cf
