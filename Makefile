@@ -32,7 +32,9 @@ test: deps
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF -DCF_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j$(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ $$b = $(BENCH_BUILD)/bench/bench_phases ] || { echo "== $$b"; $$b; }; done
+	@bash bench/phases.sh $(BENCH_BUILD)/bench/bench_phases
+	@bash bench/window_cost.sh $(BENCH_BUILD)/critter-fusion $(BENCH_BUILD)/bench/bench_bare_loop
 	@bash bench/simulate_speed.sh $(BENCH_BUILD)/critter-fusion
 
 clean:

@@ -10,8 +10,10 @@
 // swapped and finished. Every phase reports the game's figures and the
 // replay's side by side, in the same run.
 //
-//   bench_phases [--level N] [--size WxH] [--hold FRAMES]
-// prints one JSON object per level on stdout. Target: p95 at most 16.7 ms in
+//   bench_phases [--level N] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N]
+// prints one JSON object per level on stdout. --scene-pixels sets the 3D
+// scene's pixel budget (0: always full size) to compare with the default;
+// --frames stops after that many timed frames. Target: p95 at most 16.7 ms in
 // every phase.
 #include <GLES3/gl3.h>
 
@@ -53,6 +55,8 @@ struct Args {
   int level = 0;  // 0: all
   int width = 540, height = 960;
   int hold = 120;  // frames spent before Start and on the win panel
+  double scenePixels = cf::SceneRenderer::kScenePixelBudget;
+  int frames = 1 << 30;
 };
 
 double msSince(Clock::time_point start) {
@@ -123,12 +127,13 @@ bool playLevel(int level, const Args& args) {
   }
   cf::Runtime& rt = session.runtime();
   cf::SceneRenderer renderer(rt, capture);
+  renderer.setScenePixelBudget(args.scenePixels);
   Bot bot(rt, level, *picks, true);
   std::map<std::string, Series> phases;
   Series all;
   int held = 0;
   double mergeAt = -1;
-  for (int frame = 0; !bot.finished() && frame < kLimitFrames; ++frame) {
+  for (int frame = 0; !bot.finished() && frame < kLimitFrames && int(all.game.size()) < args.frames; ++frame) {
     const bool waiting = bot.stage() == Bot::Stage::Start || bot.stage() == Bot::Stage::Next;
     const bool hold = waiting && held < args.hold;
     held = waiting ? held + 1 : 0;
@@ -153,7 +158,7 @@ bool playLevel(int level, const Args& args) {
     all.game.push_back(gameMs);
     all.replay.push_back(replayMs);
   }
-  if (bot.outcome() != "win") {
+  if (bot.outcome() != "win" && int(all.game.size()) < args.frames) {
     std::fprintf(stderr, "bench_phases: level %d: the bot did not win: %s\n", level, bot.failure().c_str());
     return false;
   }
@@ -184,12 +189,17 @@ bool parse(int argc, char** argv, Args& a) {
       if (std::sscanf(value, "%dx%d", &a.width, &a.height) != 2) return false;
     } else if (arg == "--hold" && value) {
       a.hold = std::atoi(value);
+    } else if (arg == "--scene-pixels" && value) {
+      a.scenePixels = std::atof(value);
+    } else if (arg == "--frames" && value) {
+      a.frames = std::atoi(value);
     } else {
       return false;
     }
     ++i;
   }
-  return a.level >= 0 && a.level <= kLevels && a.width > 0 && a.height > 0 && a.hold >= 0;
+  return a.level >= 0 && a.level <= kLevels && a.width > 0 && a.height > 0 && a.hold >= 0 && a.scenePixels >= 0 &&
+         a.frames > 0;
 }
 
 }  // namespace
@@ -197,7 +207,9 @@ bool parse(int argc, char** argv, Args& a) {
 int main(int argc, char** argv) {
   Args args;
   if (!parse(argc, argv, args)) {
-    std::fprintf(stderr, "usage: bench_phases [--level 1..%d] [--size WxH] [--hold FRAMES]\n", kLevels);
+    std::fprintf(stderr,
+                 "usage: bench_phases [--level 1..%d] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N]\n",
+                 kLevels);
     return 2;
   }
   cf::log::setMinLevel(cf::log::Level::Warn);

@@ -40,7 +40,7 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
   context_->makeCurrent();
   using namespace shaders;
-  lit_ = std::make_unique<GlProgram>("lit", kMeshVertex, kLitFragment);
+  lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
   unlit_ = std::make_unique<GlProgram>("unlit", kMeshVertex, kUnlitFragment);
   outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
   sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);

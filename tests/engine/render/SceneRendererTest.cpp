@@ -441,8 +441,9 @@ TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
   for (const Case& c : cases) {
     const float scale = SceneRenderer::sceneScaleFor(c.drawable, c.budget);
     EXPECT_FLOAT_EQ(scale, c.scale) << c.drawable.x << "x" << c.drawable.y;
-    if (c.budget > 0 && scale > RenderDevice::kMinSceneScale)
+    if (c.budget > 0 && scale > RenderDevice::kMinSceneScale) {
       EXPECT_LE(double(c.drawable.x) * scale * double(c.drawable.y) * scale, c.budget);
+    }
   }
 }
 

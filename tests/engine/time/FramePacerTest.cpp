@@ -6,8 +6,11 @@ namespace cf {
 namespace {
 
 // Runs `frames` frames that each take `busy` seconds of work (swap included),
-// sleeping what the pacer asks; returns the mean seconds between frame starts.
+// sleeping what the pacer asks; returns the mean seconds between frame starts
+// (after one more frame first, which may start a schedule).
 double run(FramePacer& pacer, double& now, int frames, double busy) {
+  now += busy;
+  now += pacer.afterPresent(now);
   const double start = now;
   for (int i = 0; i < frames; ++i) {
     now += busy;
