@@ -102,8 +102,8 @@ const BadCase kBadCases[] = {
     {"empty list", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[]}]})",
      "t.json: R: components[FixtureRules].slots", "empty; expects at least one entry"},
     {"too many entries",
-     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{"mood":"Calm"},{"mood":"Angry"},{"mood":"Sleepy"},{"mood":"Sleepy"}]}]})",
-     "t.json: R: components[FixtureRules].slots", "4 entries; expects at most 3"},
+     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"weights":[0,0,0,0]}]})",
+     "t.json: R: components[FixtureRules].weights", "4 entries; expects at most 3"},
     {"duplicated entry",
      R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{"mood":"Angry"},{"mood":"Calm"},{"mood":"Angry"}]}]})",
      "t.json: R: components[FixtureRules].slots[2].mood", "mood Angry again (first in entry [0])"},
@@ -137,7 +137,7 @@ const BadCase kBadCases[] = {
          {"name":"S","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"speed":11}]}]})",
      "t.json: R/S: components[FixtureRules].speed", "11 is out of range"},
     {"slash in a name", R"({"name":"R","children":[{"name":"A/B"}]})", "t.json: R/A/B: name", "contains '/'"},
-    {"NUL in a name", "{\"name\":\"R\",\"children\":[{\"name\":\"A\\u0000B\"}]}", "t.json: R/A", "NUL character"},
+    {"NUL in a name", "{\"name\":\"R\",\"children\":[{\"name\":\"A\\u0000B\"}]}", "t.json: R/A\\x00B: name", "NUL character"},
 };
 
 class TemplateErrors : public ::testing::TestWithParam<BadCase> {};
