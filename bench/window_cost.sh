@@ -30,7 +30,7 @@ measure() {
   sleep "$secs"
   pkill -TERM -P "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk '{ printf "%.2f %.0f", ($2 + $3) / $1, $4 / 1024 }' "$log"
+  awk '{ printf "%.2f %.0f\n", ($2 + $3) / $1, $4 / 1024 }' "$log"
   rm -f "$log"
 }
 for size in 540x960 1080x2340; do
