@@ -44,7 +44,8 @@ int runShot(const Options& o) {
   rt.screen() = {size.x, size.y};
   cf::SceneRenderer renderer(rt, *device);
   // No picks: stand at the level before Start, as a player first sees it.
-  Bot bot(rt, o.level.value_or(1), *picks, true);
+  // Never past the outcome: a moment after the panel shows the panel, not the next level.
+  Bot bot(rt, o.level.value_or(1), *picks, false);
   const bool play = !picks->empty();
   const double start = rt.clock().time();
   while (rt.clock().time() - start < o.at || (bot.stage() <= Bot::Stage::GoToLevel && !bot.finished())) {
