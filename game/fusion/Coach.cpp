@@ -184,7 +184,8 @@ void Coach::pointHand(const Level& level) {
     show = start && start->gameObject().activeInHierarchy();
     if (show) {
       const cf::Vec4 r = cf::UiSystem::screenRectOf(start->gameObject());
-      target = cf::Vec2(r.x + r.z * 0.6f, r.y + r.w * 0.3f);
+      // High on the button, so the hand leaves the line under it readable.
+      target = cf::Vec2(r.x + r.z * 0.7f, r.y + r.w * 0.8f);
     }
   } else if (show && level.mergeButton->isCanClick && camera) {
     const cf::Vec3 s = camera->worldToScreenPoint(level.mergeButton->transform().position());
