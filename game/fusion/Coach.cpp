@@ -105,7 +105,10 @@ void Coach::awake() {
 std::string Coach::HintFor(bool isStarted, bool merged, int picks, bool buttonOn, bool firePick) {
   if (!isStarted || merged) return "";
   if (picks == 0) return "Tap a creature";
-  if (picks == 1) return firePick && !buttonOn ? "Fire needs a partner: tap another" : "Tap another or press the button";
+  if (picks == 1) {
+    if (buttonOn) return "Tap another or press the button";
+    return firePick ? "Fire needs a partner: tap another" : "Tap another creature";
+  }
   return buttonOn ? "Press the button!" : "Tap a creature on a table to put it back";
 }
 
@@ -113,7 +116,7 @@ std::string Coach::ButtonRefusal(int picks, bool firePick) {
   if (!started()) return "Press START first";
   if (picks == 0) return "Tap a creature first";
   if (firePick) return "Fire needs a partner";
-  return "These two make no hero";
+  return picks == 1 ? "This one makes no hero alone" : "These two make no hero";
 }
 
 std::string Coach::CreatureRefusal(MaterialType tapped, const Level& level) {
