@@ -102,7 +102,7 @@ void Coach::awake() {
   if (cf::Text* a = answerTxt.get()) a->gameObject().parent()->setActive(false);
 }
 
-std::string Coach::HintFor(bool isStarted, bool merged, int picks, bool buttonOn, bool firePick) {
+const char* Coach::HintFor(bool isStarted, bool merged, int picks, bool buttonOn, bool firePick) {
   if (!isStarted || merged) return "";
   if (picks == 0) return "Tap a creature";
   if (picks == 1) {
@@ -147,7 +147,7 @@ void Coach::update() {
   showAnswer();
   Level* level = liveLevel();
   if (!level || !level->selectProp || !level->mergeButton) {
-    if (hintTxt) hintTxt->text.clear();
+    if (hintTxt && !hintTxt->text.empty()) hintTxt->text.clear();
     if (hand) hand->setActive(false);
     return;
   }
@@ -167,7 +167,8 @@ void Coach::showHint(const Level& level) {
   cf::Text* hint = hintTxt.get();
   if (!hint) return;
   const Picks p = picksOf(*level.selectProp);
-  hint->text = HintFor(started(), level.selectProp->isMerge, p.count, level.mergeButton->isCanClick, p.fireAlone);
+  const char* next = HintFor(started(), level.selectProp->isMerge, p.count, level.mergeButton->isCanClick, p.fireAlone);
+  if (hint->text != next) hint->text = next;  // no new string a frame while nothing changes
 }
 
 void Coach::pointHand(const Level& level) {

@@ -25,7 +25,7 @@ class Coach : public cf::Component {
   void update() override;
 
   /// The next step for a level in this state ("" when there is none to show).
-  static std::string HintFor(bool started, bool merged, int picks, bool buttonOn, bool firePick);
+  static const char* HintFor(bool started, bool merged, int picks, bool buttonOn, bool firePick);
   /// Why a tap on a grey merge button does nothing.
   static std::string ButtonRefusal(int picks, bool firePick);
   /// Why a row creature that cannot be picked now refuses the tap.
