@@ -42,6 +42,6 @@ while read -r level win merge winPanel lose losePanel; do
     montage "$tmp"/l"${level}"_"${size}"_*.png -tile x1 -geometry 200x+4+4 -background '#2a1d4a' "$tmp/row_$size.png"
     rows+=("$tmp/row_$size.png")
   done
-  montage "${rows[@]}" -tile 1x -geometry +0+0 -background '#2a1d4a' -quality 90 "$out/level$(printf %02d "$level").jpg"
+  montage "${rows[@]}" -tile 1x -geometry +0+0 -background '#2a1d4a' -quality 80 "$out/level$(printf %02d "$level").jpg"
   echo "level $level: win $win, lose $lose -> $out/level$(printf %02d "$level").jpg"
 done < "$tmp/plan.txt"
