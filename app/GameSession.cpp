@@ -6,6 +6,7 @@
 #include "engine/io/Random.h"
 #include "engine/io/Settings.h"
 #include "engine/io/SettingsStore.h"
+#include "game/flow/LevelManager.h"
 #include "game/ui/ScreenShot.h"
 
 namespace app {
@@ -48,6 +49,16 @@ bool GameSession::boot(std::string& error) {
   }
   if (options_.dev) rt.scene().createObject("ScreenShot").addComponent<ScreenShot>();
   return true;
+}
+
+void GameSession::requireLevel(int level) {
+  checkBeforeSettings = [level](const GameObject& scene, std::string& error) {
+    const auto* levels = scene.getComponentInChildren<LevelManager>();
+    const int count = levels ? int(levels->levelList.size()) : 0;
+    if (level <= count) return true;
+    error = "there is no level " + std::to_string(level) + " (the game has " + std::to_string(count) + ")";
+    return false;
+  };
 }
 
 void GameSession::restart() {
