@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "engine/assets/DataCheck.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
@@ -37,12 +38,15 @@ bool GameSession::boot(std::string& error) {
   cf::Paths::setDataPath(folder);
 
   assets_->load(folder);
+  // The data is judged before the settings file is opened, so a refused start touches nothing on disk.
   const GameObject* proto = assets_->loadTemplate("scene.json");
-  if (proto && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
-  if (persistent_ || !options_.dataDir.empty())
+  if (proto) cf::runDataChecks(*assets_);
+  const bool dataOk = proto && assets_->problemList().empty();
+  if (dataOk && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
+  if (dataOk && (persistent_ || !options_.dataDir.empty()))
     cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
 
-  if (!cf::loadSceneFile(*assets_)) {
+  if (!cf::loadSceneFile(*assets_, "scene.json", false)) {
     error = "the game data in " + folder.string() + " has problems:";
     for (const auto& p : assets_->problems()) error += "\n  " + p;
     return false;
