@@ -127,7 +127,7 @@ TEST(CheckCommandTest, EachDefectIsOneLineWithFileObjectAndField) {
       // slips: a typo, a wrong type, the wrong kind of object, a duplicate, a bad name
       {l1, R"("@Fusion/Table1#PropTable")", R"("@Fusion/Tabel1#PropTable")", "levels/level01.json: Level01/Fusion: components[SelectProp].firstPropTable: no object \"Fusion/Tabel1\""},
       {l1, R"("playerHP": 60)", R"("playerHP": "60")", "levels/level01.json: Level01/Hero: components[PlayerMove].data.playerHP: expects an integer, got a string"},
-      {l1, R"("@Fusion/Table1#PropTable")", R"("@Fusion/Pot1#Pot")", "levels/level01.json: Level01/Fusion: components[SelectProp].firstPropTable: Pot on \"Fusion/Pot1\" is not a PropTable"},
+      {l1, R"("@Fusion/Table1#PropTable")", R"("@Fusion/Pot1Look/Pot1#Pot")", "levels/level01.json: Level01/Fusion: components[SelectProp].firstPropTable: Pot on \"Fusion/Pot1Look/Pot1\" is not a PropTable"},
       {l1, R"("go": "@Fusion/Strip/Spider")", R"("go": "@Fusion/Table1/Spider")", "levels/level01.json: Level01/Fusion: components[SelectProp].selectMaterials[2].go: links to Level01/Fusion/Table1/Spider, which has no SelectObj"},
       {l1, R"("syntheticsList": \[)", R"("syntheticsList": [{"materialType": "Hippo", "mixPlayerType": "Giant"},)", "levels/level01.json: Level01/Fusion: components[SelectProp].syntheticsList[3].materialType: materialType Hippo again (first in entry [0])"},
       {l1, R"("name": "Pot1Target")", R"("name": "Pot1/Target")", "levels/level01.json: Level01/Fusion/Pot1/Target: name: \"Pot1/Target\" contains '/'", false},
