@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <unordered_map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
@@ -8,13 +10,17 @@ namespace cf {
 
 Component::~Component() = default;
 
+uint32_t Component::slotOf(const std::type_info& type) {
+  static std::unordered_map<const std::type_info*, uint32_t> slots;
+  auto [it, added] = slots.emplace(&type, uint32_t(slots.size() + 1));
+  return it->second;
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 
-bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
-const ComponentType* Component::type() const { return TypeRegistry::instance().find(typeid(*this)); }
+const ComponentType* Component::type() const { return TypeRegistry::instance().find(typeSlot(), typeid(*this)); }
 
-bool Component::isMarked() const { return marked_ || (owner_ && owner_->isMarked()); }
 
 RoutineHandle Component::startRoutine(Routine routine) { return Runtime::current().scheduler().start(std::move(routine), *this); }
 void Component::stopRoutine(RoutineHandle handle) { Runtime::current().scheduler().stop(handle); }
