@@ -12,8 +12,9 @@ Component::~Component() = default;
 
 uint32_t Component::slotOf(const std::type_info& type) {
   static std::unordered_map<const std::type_info*, uint32_t> slots;
-  auto [it, added] = slots.emplace(&type, uint32_t(slots.size() + 1));
-  return it->second;
+  // Look before inserting: emplace would allocate a node for every new component.
+  if (auto it = slots.find(&type); it != slots.end()) return it->second;
+  return slots.emplace(&type, uint32_t(slots.size() + 1)).first->second;
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
