@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include <unordered_map>
+#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -10,11 +10,22 @@ namespace cf {
 
 Component::~Component() = default;
 
+// Open addressing over a fixed table, keyed by the type_info's address: giving a
+// type its slot, even in a steady frame, allocates nothing.
 uint32_t Component::slotOf(const std::type_info& type) {
-  static std::unordered_map<const std::type_info*, uint32_t> slots;
-  // Look before inserting: emplace would allocate a node for every new component.
-  if (auto it = slots.find(&type); it != slots.end()) return it->second;
-  return slots.emplace(&type, uint32_t(slots.size() + 1)).first->second;
+  constexpr size_t kSize = 2 * detail::kTypeSlots;
+  static const std::type_info* keys[kSize];
+  static uint32_t slots[kSize];
+  static uint32_t used = 0;
+  size_t i = (reinterpret_cast<uintptr_t>(&type) >> 4) * 0x9E3779B97F4A7C15ull % kSize;
+  for (;; i = (i + 1) % kSize) {
+    if (keys[i] == &type) return slots[i];
+    if (!keys[i]) break;
+  }
+  if (used + 1 >= detail::kTypeSlots) throw std::length_error("more component types than type slots");
+  keys[i] = &type;
+  slots[i] = ++used;
+  return used;
 }
 
 Transform& Component::transform() const { return owner_->transform(); }

@@ -1,11 +1,11 @@
 #pragma once
 // Behaviour attached to a GameObject, driven by the runtime's lifecycle calls.
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <vector>
 
 #include "engine/async/Async.h"
 #include "engine/core/Object.h"
@@ -85,13 +85,21 @@ class Component : public Object {
 
 namespace detail {
 
+/// Slots for component types (slot 0 is never given out).
+constexpr size_t kTypeSlots = 512;
+
 /// Per target type T, per most derived type: the pointer offset from Component to
-/// T, or kNotA. Filled by one dynamic_cast per pair; the scene is main-thread only.
+/// T, or kNotA. Filled by one dynamic_cast per pair, in static storage (a first
+/// look-up allocates nothing); the scene is main-thread only.
 template <class T> struct CastTable {
   static constexpr int32_t kUnknown = INT32_MIN, kNotA = INT32_MIN + 1;
-  static std::vector<int32_t>& offsets() {
-    static std::vector<int32_t> v;
-    return v;
+  static std::array<int32_t, kTypeSlots>& offsets() {
+    static std::array<int32_t, kTypeSlots> table = [] {
+      std::array<int32_t, kTypeSlots> t;
+      t.fill(kUnknown);
+      return t;
+    }();
+    return table;
   }
 };
 
@@ -101,10 +109,7 @@ template <class T> T* componentCast(const Component* c) {
     return const_cast<Component*>(c);
   } else {
     using Table = CastTable<U>;
-    std::vector<int32_t>& table = Table::offsets();
-    const uint32_t slot = c->typeSlot();
-    if (slot >= table.size()) table.resize(slot + 1, Table::kUnknown);
-    int32_t& offset = table[slot];
+    int32_t& offset = Table::offsets()[c->typeSlot()];
     if (offset == Table::kUnknown) {
       const U* t = dynamic_cast<const U*>(c);
       offset = t ? int32_t(reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)) : Table::kNotA;

@@ -66,6 +66,7 @@ const ComponentType* TypeRegistry::find(std::type_index type) {
 
 const ComponentType* TypeRegistry::find(uint32_t slot, const std::type_info& type) {
   finalize();
+  if (bySlot_.capacity() < detail::kTypeSlots) bySlot_.reserve(detail::kTypeSlots);
   if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
   auto& [known, found] = bySlot_[slot];
   if (!known) {

@@ -12,7 +12,7 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
-Scene::Scene() = default;
+Scene::Scene() { awaitingStart_.reserve(256); }
 
 Scene::~Scene() {
   roots_.clear();
