@@ -1,4 +1,4 @@
-// critter-fusion: play, simulate, check, shot.
+// critter-fusion: play, simulate, check, shot, --help, --version.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,13 +7,30 @@
 #include "app/Commands.h"
 #include "app/Options.h"
 
+#ifndef CF_VERSION
+#define CF_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
+  // Asked for anywhere on the line, these answer and do nothing else.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(app::usage().c_str(), stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("critter-fusion %s\n", CF_VERSION);
+      return 0;
+    }
+  }
   // check takes its own words (a positional folder, --assets).
   if (argc > 1 && std::string(argv[1]) == "check") return app::runCheck(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto opts = app::parseOptions(argc, argv, error);
   if (!opts) {
-    std::fprintf(stderr, "critter-fusion: %s\n%s", error.c_str(), app::usage().c_str());
+    // One line: a refusal is easy to read in a script's log.
+    std::fprintf(stderr, "critter-fusion: %s (%s)\n", error.c_str(), app::usage().substr(0, app::usage().find('\n')).c_str());
     return 2;
   }
   if (opts->command == "simulate") return app::runSimulate(*opts);
