@@ -78,7 +78,14 @@ void AssetStore::load(const fs::path& dataFolder) {
   loadMaterials();
 }
 
-void AssetStore::report(Problem problem) { problems_.push_back(std::move(problem)); }
+// A template read again (checked at start, freed, built on use) finds the same
+// problems again: each is kept once.
+void AssetStore::report(Problem problem) {
+  const auto same = [&](const Problem& p) {
+    return p.file == problem.file && p.object == problem.object && p.field == problem.field && p.message == problem.message;
+  };
+  if (std::none_of(problems_.begin(), problems_.end(), same)) problems_.push_back(std::move(problem));
+}
 
 std::vector<std::string> AssetStore::problems() const {
   std::vector<std::string> out;
