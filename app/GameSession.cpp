@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "engine/assets/SceneFile.h"
+#include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Random.h"
@@ -38,6 +39,10 @@ bool GameSession::boot(std::string& error) {
   if (persistent_ || !options_.dataDir.empty())
     cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
 
+  cf::Audio& audio = rt.service<cf::Audio>();
+  audio.useAssets(assets_.get());
+  if (!options_.audioOut.empty() && !audio.captureTo(options_.audioOut, error)) return false;
+
   assets_->load(folder);
   if (!cf::loadSceneFile(*assets_)) {
     error = "the game data in " + folder.string() + " has problems:";
@@ -52,6 +57,7 @@ void GameSession::restart() {
   cf::Runtime& rt = *runtime_;
   for (const auto& root : rt.scene().roots()) rt.scene().destroy(*root);
   rt.scene().sweep();
+  if (auto* audio = rt.findService<cf::Audio>()) audio->stopAll();
   if (!persistent_ && options_.dataDir.empty()) cf::Settings::get().use(cf::SettingsStore::inMemory());
   cf::Random::seed(options_.seed);
   if (GameObject* proto = assets_->loadTemplate("scene.json")) rt.scene().instantiate(*proto);

@@ -41,8 +41,9 @@ std::vector<std::string> splitCommas(const std::string& s) {
 
 std::string usage() {
   return "usage: critter-fusion [play|simulate|check|shot] [options]\n"
-         "  play      [--size WxH] [--dev] [--autoplay]\n"
+         "  play      [--size WxH] [--dev] [--autoplay] [--audio-out FILE.wav]\n"
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
+         "            [--audio-out FILE.wav]\n"
          "  check     [DATA_FOLDER]\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
          "  every command: [--assets DIR] [--data-dir DIR]\n";
@@ -77,13 +78,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--assets" || a == "--data-dir" || a == "--size" || a == "--level" || a == "--pick" ||
-               a == "--limit" || a == "--seed" || a == "--out" || a == "--at") {
+               a == "--limit" || a == "--seed" || a == "--out" || a == "--at" || a == "--audio-out") {
       if (!(v = value(a))) return std::nullopt;
       int n = 0;
       double d = 0;
       if (a == "--assets") o.assets = *v;
       else if (a == "--data-dir") o.dataDir = *v;
       else if (a == "--out") o.out = *v;
+      else if (a == "--audio-out") o.audioOut = *v;
       else if (a == "--pick") o.picks = splitCommas(*v);
       else if (a == "--size") {
         if (!parseSize(*v, o.width, o.height)) return error = "--size expects WxH, got \"" + *v + "\"", std::nullopt;

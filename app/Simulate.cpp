@@ -5,6 +5,7 @@
 #include "app/Bot.h"
 #include "app/Commands.h"
 #include "app/GameSession.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "game/flow/GameManager.h"
@@ -54,6 +55,10 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
   int coinsBefore = -1;
   const double start = rt.clock().time();
   auto now = [&] { return round2(rt.clock().time() - start); };
+  // Sounds join the trace after the frame's log lines and events.
+  std::vector<std::string> sounds;
+  cf::Audio& audio = rt.service<cf::Audio>();
+  audio.setListener([&sounds](const std::string& name) { sounds.push_back(name); });
 
   while (!bot.finished() && rt.clock().time() - start < o.limit) {
     bot.tick();
@@ -72,7 +77,10 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
     const std::string out = bot.outcome();
     if (out == "win" && !winShown) trace.push_back({{"t", now()}, {"event", "winPanel"}}), winShown = true;
     if (out == "lose" && !loseShown) trace.push_back({{"t", now()}, {"event", "losePanel"}}), loseShown = true;
+    for (const auto& name : sounds) trace.push_back({{"t", now()}, {"sound", name}});
+    sounds.clear();
   }
+  audio.setListener(nullptr);
 
   auto* gm = rt.scene().findFirst<GameManager>();
   nlohmann::json j;

@@ -27,6 +27,8 @@ class SettingsStore {
 
   /// The stored value, 0 when absent.
   int getInt(std::string_view key) const;
+  /// Whether a value is stored under `key`.
+  bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
   void setInt(std::string_view key, int value);
 
   /// False when values live only in memory and are lost at exit.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
@@ -119,6 +120,7 @@ void Enemy::ReduceHP(PlayerType type) {
   if (level->playerMove->data.playerHP <= 0) return;
   if (type == PlayerType::FireGiant) return fireGiantBlow();
   hp = std::max(0, hp - DamageOf(type));
+  cf::soundCue("HeroHit");
   EffectManager::Instance().OnHitPlayEffect(*hitTrs);
   if (hp > 0 || level->GameOver) return;
   level->GameOver = true;
@@ -129,6 +131,7 @@ void Enemy::fireGiantBlow() {
   // The fire giant never fells the giant by hit points: the second blow breaks
   // the weapon and the duel ends at the weapon-loss event.
   hp = std::max(0, hp - kFireGiantBlow);
+  cf::soundCue("HeroHit");
   EffectManager::Instance().OnHitPlayEffect(*hitTrs);
   if (isFirstAttack) {
     isFirstAttack = false;
@@ -156,6 +159,7 @@ void Enemy::Attack(PlayerData& data) {
   // A fallen giant does no harm.
   if (hp <= 0) return;
   data.playerHP = std::max(0, data.playerHP - kGiantBlow);
+  cf::soundCue("GiantBlow");
   EffectManager::Instance().OnHitPlayEffect(links::anchor(*level, &TargetPoint::hitEffectTrs));
   if (data.playerHP > 0 || level->GameOver) return;
   level->GameOver = true;
@@ -195,6 +199,7 @@ void Enemy::LostShield() {
   piece.setParent(&level->gameObject(), true);
   cf::BoxCollider::addFitted(piece);
   drop(piece, kShieldImpulse);
+  cf::soundCue("ArmourOff");
 }
 
 void Enemy::LostWeaponAndDead() {
@@ -207,6 +212,7 @@ void Enemy::LostWeaponAndDead() {
   cf::BoxCollider::addFitted(arm);
   drop(hat, kArmourImpulse);
   drop(arm, kArmourImpulse);
+  cf::soundCue("ArmourOff");
   // Once the giant has won, the armour still falls but no win follows the loss.
   if (level->GameOver) return;
   level->GameOver = true;

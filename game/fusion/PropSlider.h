@@ -42,4 +42,6 @@ class PropSlider : public cf::Component {
   void press();
   void release();
   void drag();
+  void tickOnNewStop(float x);
+  int tickStop_ = -1;  // the stop nearest the row when last moved
 };
