@@ -145,6 +145,18 @@ def bandpass(a, centre, q, rate=FX_RATE):
     return out
 
 
+def crackles(noise, n, threshold, keep):
+    """Noise bursts that start at random (when a draw passes `threshold`) and die away by `keep` a frame."""
+    out = []
+    gate = 0.0
+    for _ in range(n):
+        if noise.next() > threshold:
+            gate = 1.0
+        gate *= keep
+        out.append(noise.next() * gate)
+    return out
+
+
 def fade_edges(a, rate=FX_RATE, seconds=0.004):
     n = min(len(a) // 2, frames(seconds, rate))
     out = list(a)
@@ -216,14 +228,7 @@ def shock():
     n = frames(1.9)
     noise = Noise(23)
     buzz = tone(n, 96, shape="square", vibrato=(7, 0.04))
-    crackle = []
-    gate = 0.0
-    for i in range(n):
-        if noise.next() > 0.985:
-            gate = 1.0
-        gate *= 0.992
-        crackle.append(noise.next() * gate)
-    crackle = highpass(crackle, 1500)
+    crackle = highpass(crackles(noise, n, 0.985, 0.992), 1500)
     arc = bandpass(Noise(29).block(n), lambda t: 2500 + 1500 * math.sin(TAU * 3.1 * t), 3.0)
     env = ramp_env(n, [(0, 0), (0.03, 1), (1.5, 0.8), (1.9, 0)])
     return lowpass(mul(mix(scale(buzz, 0.6), scale(crackle, 0.35), scale(arc, 0.5)), env), 5000)
@@ -304,13 +309,7 @@ def burn():
     n = frames(1.6)
     noise = Noise(71)
     hiss = highpass(noise.block(n), 3000)
-    pops = []
-    gate = 0.0
-    for i in range(n):
-        if noise.next() > 0.997:
-            gate = 1.0
-        gate *= 0.985
-        pops.append(noise.next() * gate)
+    pops = crackles(noise, n, 0.997, 0.985)
     flutter = [0.6 + 0.4 * math.sin(TAU * 5.3 * i / FX_RATE) * math.sin(TAU * 1.7 * i / FX_RATE) for i in range(n)]
     env = ramp_env(n, [(0, 0), (0.15, 1), (1.2, 0.8), (1.6, 0)])
     return mul(mix(mul(hiss, flutter), scale(highpass(pops, 800), 2.0)), env)

@@ -12,6 +12,8 @@
 namespace cf {
 
 Audio::Audio(Runtime& rt) : rt_(rt), scratch_(size_t(kDeviceFrames) * 2) {
+  // The first phase of a frame: what was sent before it belongs to this frame's share.
+  rt_.onPhase(Phase::Clicks, [this] { frameMark_ = mixer_.mark(); });
   rt_.onPhase(Phase::EndOfFrame, [this] { endOfFrame(); });
 }
 
@@ -98,10 +100,10 @@ void Audio::drainCapture() {
   if (const uint64_t lost = ringLost_.exchange(0)) log::warnf("audio capture: {} samples lost (the game stalled)", lost);
 }
 
-void Audio::pull(size_t frames) {
+void Audio::pullUpTo(size_t frames, size_t mark) {
   while (frames > 0) {
     const size_t n = std::min(frames, size_t(kDeviceFrames));
-    mixer_.render(scratch_.data(), n);
+    mixer_.render(scratch_.data(), n, mark);
     capture_.write(scratch_.data(), n);
     frames -= n;
   }
@@ -109,17 +111,20 @@ void Audio::pull(size_t frames) {
 
 // The null device mixes the frame's share of real time (wall time: the game's
 // time scale does not slow sound down), so a capture lasts exactly as the run.
+// Sounds started during the frame begin where it ends, at the time the game
+// saw them start: only the commands sent before the frame go into its share.
 void Audio::endOfFrame() {
   if (device_) {
     drainCapture();
     return;
   }
+  const size_t mark = frameMark_;
   if (paused_) return;
   owed_ += rt_.clock().unscaledDeltaTime() * double(kMixRate);
   const double whole = std::floor(owed_);
   owed_ -= whole;
-  if (capture_.isOpen()) pull(size_t(whole));
-  else mixer_.advance(size_t(whole));
+  if (capture_.isOpen()) pullUpTo(size_t(whole), mark);
+  else mixer_.advance(size_t(whole), mark);
 }
 
 std::shared_ptr<AudioClip> Audio::clip(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,12 +80,13 @@ class Audio : public Service {
 
   Mixer& mixer() { return mixer_; }
   /// Mixes `frames` on the game thread as the null device does (tests).
-  void pull(size_t frames);
+  void pull(size_t frames) { pullUpTo(frames, std::numeric_limits<size_t>::max()); }
 
  private:
   static void callback(void* self, unsigned char* stream, int bytes);
   void endOfFrame();
   void closeDevice();
+  void pullUpTo(size_t frames, size_t mark);
   void drainCapture();
 
   Runtime& rt_;
@@ -96,6 +98,7 @@ class Audio : public Service {
   VoiceId music_ = 0;
   const AudioClip* musicClip_ = nullptr;
   double owed_ = 0;  // null device: frames of time not mixed yet
+  size_t frameMark_ = 0;  // commands sent before this frame began
   std::vector<float> scratch_;
   WavWriter capture_;
   // Sound card + capture: the callback copies its frames here, the game thread writes them out.

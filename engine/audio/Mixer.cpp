@@ -57,52 +57,22 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, const VoiceParams& pa
   return c.id;
 }
 
-void Mixer::stop(VoiceId id, float fadeSeconds) {
-  Command c;
-  c.op = Op::Stop, c.id = id, c.a = fadeSeconds;
-  push(c);
+void Mixer::send(Op op, VoiceId id, float a, float b, float c, float d) {
+  Command cmd;
+  cmd.op = op, cmd.id = id, cmd.a = a, cmd.b = b, cmd.c = c, cmd.d = d;
+  push(cmd);
 }
 
-void Mixer::setGain(VoiceId id, float gain, float seconds) {
-  Command c;
-  c.op = Op::Gain, c.id = id, c.a = gain, c.b = seconds;
-  push(c);
-}
-
-void Mixer::setPitch(VoiceId id, float pitch) {
-  Command c;
-  c.op = Op::Pitch, c.id = id, c.a = pitch;
-  push(c);
-}
-
-void Mixer::setPan(VoiceId id, float pan) {
-  Command c;
-  c.op = Op::Pan, c.id = id, c.a = pan;
-  push(c);
-}
-
-void Mixer::setBusVolume(Bus bus, float volume, float seconds) {
-  Command c;
-  c.op = Op::BusVolume, c.a = float(bus), c.b = volume, c.c = seconds;
-  push(c);
-}
-
-void Mixer::setMasterVolume(float volume, float seconds) {
-  Command c;
-  c.op = Op::Master, c.a = volume, c.b = seconds;
-  push(c);
-}
+void Mixer::stop(VoiceId id, float fadeSeconds) { send(Op::Stop, id, fadeSeconds); }
+void Mixer::setGain(VoiceId id, float gain, float seconds) { send(Op::Gain, id, gain, seconds); }
+void Mixer::setPitch(VoiceId id, float pitch) { send(Op::Pitch, id, pitch); }
+void Mixer::setPan(VoiceId id, float pan) { send(Op::Pan, id, pan); }
+void Mixer::setBusVolume(Bus bus, float volume, float seconds) { send(Op::BusVolume, 0, float(bus), volume, seconds); }
+void Mixer::setMasterVolume(float volume, float seconds) { send(Op::Master, 0, volume, seconds); }
+void Mixer::stopBus(Bus bus, float fadeSeconds) { send(Op::StopBus, 0, float(bus), fadeSeconds); }
 
 void Mixer::duckMusic(float level, float attack, float hold, float release) {
-  Command c;
-  c.op = Op::Duck, c.a = level, c.b = attack, c.c = hold, c.d = release;
-  push(c);
-}
-
-void Mixer::stopBus(Bus bus, float fadeSeconds) {
-  Command c;
-  c.op = Op::StopBus, c.a = float(bus), c.b = fadeSeconds;
-  push(c);
+  send(Op::Duck, 0, level, attack, hold, release);
 }
 
 // ---- audio thread ----
@@ -243,14 +213,14 @@ void Mixer::mixVoice(Voice& v, float* out, size_t frames) {
   if (v.stopping && !v.fade.moving() && v.fade.value <= 0) v.active = false;
 }
 
-void Mixer::applyPending() {
-  const size_t head = head_.load(std::memory_order_acquire);
+void Mixer::applyPending(size_t upTo) {
+  const size_t head = std::min(head_.load(std::memory_order_acquire), upTo);
   for (size_t t = tail_.load(std::memory_order_relaxed); t != head; ++t) apply(ring_[t % kRing]);
   tail_.store(head, std::memory_order_release);
 }
 
-void Mixer::advance(size_t frames) {
-  applyPending();
+void Mixer::advance(size_t frames, size_t upTo) {
+  applyPending(upTo);
   if (duck_.active) {
     duck_.holdFrames -= int64_t(frames);
     if (duck_.holdFrames <= 0) duck_.active = false, duck_.gain.set(1, duck_.release);
@@ -277,8 +247,8 @@ void Mixer::advance(size_t frames) {
   rendered_.fetch_add(frames, std::memory_order_relaxed);
 }
 
-void Mixer::render(float* out, size_t frames) {
-  applyPending();
+void Mixer::render(float* out, size_t frames, size_t upTo) {
+  applyPending(upTo);
 
   std::memset(out, 0, frames * 2 * sizeof(float));
   uint64_t clipped = 0;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -63,10 +64,13 @@ class Mixer {
   // ---- audio thread ----
   /// Applies the pending commands, then mixes `frames` stereo frames into `out`
   /// (overwritten; 2 floats a frame), clamped to [-1, 1].
-  void render(float* out, size_t frames);
+  /// `upTo` (a mark()) leaves later commands for the next call.
+  void render(float* out, size_t frames, size_t upTo = std::numeric_limits<size_t>::max());
   /// Lets `frames` pass as render() would, without summing any sound: voices
   /// end, loops wrap and fades finish on time (a null device nobody listens to).
-  void advance(size_t frames);
+  void advance(size_t frames, size_t upTo = std::numeric_limits<size_t>::max());
+  /// Game thread: the position of the next command, for render's `upTo`.
+  size_t mark() const { return head_.load(std::memory_order_relaxed); }
 
   // ---- any thread ----
   int playingVoices() const { return playing_.load(std::memory_order_relaxed); }
@@ -117,7 +121,8 @@ class Mixer {
   static constexpr size_t kBlock = 256;
 
   bool push(const Command& c);
-  void applyPending();
+  void send(Op op, VoiceId id, float a = 0, float b = 0, float c = 0, float d = 0);
+  void applyPending(size_t upTo);
   void apply(const Command& c);
   void start(const Command& c);
   Voice* find(VoiceId id);

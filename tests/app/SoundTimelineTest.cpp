@@ -132,7 +132,7 @@ TEST_F(SoundTimelineTest, TheDuelSoundsInOrderAndTheMixFollowsTheTrace) {
     ++loudWindows;
     const double t = double(start) / cf::kMixRate;
     const bool explained = std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
-      return h.name.rfind("music_", 0) != 0 && t >= h.t - 0.03 && t <= h.t + seconds_[h.name] + 0.03;
+      return h.name.rfind("music_", 0) != 0 && t + 0.02 >= h.t - 0.006 && t <= h.t + seconds_[h.name] + 0.03;
     });
     EXPECT_TRUE(explained) << "a loud moment at " << t << " s that no sound event explains";
   }
@@ -140,9 +140,10 @@ TEST_F(SoundTimelineTest, TheDuelSoundsInOrderAndTheMixFollowsTheTrace) {
   for (const char* name : {"merge", "transform", "giant_blow", "win"}) {
     const double at = timesOf(heard, name).at(0);
     double loudest = 0;
-    for (size_t i = size_t(at * cf::kMixRate); i < size_t((at + 0.15) * cf::kMixRate) && i < mix->frames(); ++i)
+    const double until = at + std::min(0.5, seconds_[name]);
+    for (size_t i = size_t(at * cf::kMixRate); i < size_t(until * cf::kMixRate) && i < mix->frames(); ++i)
       loudest = std::max(loudest, double(std::fabs(mix->samples[2 * i])));
-    EXPECT_GT(loudest, 0.2) << name << " at " << at << " is not heard in the mix";
+    EXPECT_GT(loudest, 0.25) << name << " at " << at << " is not heard in the mix";
   }
 }
 
