@@ -12,13 +12,13 @@
 namespace cf {
 
 CF_COMPONENT(SoundPlayer) {
-  t.field("clip", &SoundPlayer::clip);
+  t.field("clip", &SoundPlayer::clip).required();
   t.field("playOn", &SoundPlayer::playOn);
   t.field("event", &SoundPlayer::event);
-  t.field("gain", &SoundPlayer::gain);
-  t.field("pitch", &SoundPlayer::pitch);
-  t.field("pitchJitter", &SoundPlayer::pitchJitter);
-  t.field("pan", &SoundPlayer::pan);
+  t.field("gain", &SoundPlayer::gain).range(0, 4);
+  t.field("pitch", &SoundPlayer::pitch).above(0).atMost(8);
+  t.field("pitchJitter", &SoundPlayer::pitchJitter).range(0, 0.5);
+  t.field("pan", &SoundPlayer::pan).range(-1, 1);
   t.field("loop", &SoundPlayer::loop);
   t.field("music", &SoundPlayer::music);
   t.field("stinger", &SoundPlayer::stinger);
