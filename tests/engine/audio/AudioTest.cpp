@@ -11,6 +11,7 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Ui.h"
+#include "tests/engine/anim/AnimatorTestSupport.h"
 #include "tests/engine/io/TempDir.h"
 
 namespace cf {
@@ -18,6 +19,15 @@ namespace {
 
 std::shared_ptr<AudioClip> constant(float value, size_t frames, std::string name) {
   return makeClip(std::move(name), std::vector<float>(frames, value));
+}
+
+// A WAV of one 16-bit mono frame at 48 kHz.
+void writeTinyWav(const std::filesystem::path& file) {
+  const unsigned char wav[] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                               1, 0, 1, 0, 0x80, 0xbb, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0,
+                               0x10, 0};
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav), sizeof wav);
 }
 
 TEST(Audio, TheCaptureHoldsExactlyWhatWasMixedForTheRunsTime) {
@@ -72,6 +82,14 @@ void addPlayer(GameObject& go, F&& setup) {
   go.setActive(true);
 }
 
+// An AnimationEvent player added to an object that stays inactive for now.
+void addPlayerOff(GameObject& go, const std::string& clip, const std::string& event) {
+  auto& p = go.addComponent<SoundPlayer>();
+  p.clip = constant(0.1f, 100, clip);
+  p.playOn = SoundOn::AnimationEvent;
+  p.event = event;
+}
+
 TEST(Audio, SoundPlayersPlayOnAwakeClickAndCue) {
   Runtime rt;
   Audio& audio = rt.service<Audio>();
@@ -104,6 +122,28 @@ TEST(Audio, SoundPlayersPlayOnAwakeClickAndCue) {
   EXPECT_EQ(heard, (std::vector<std::string>{"puff", "click", "coin"}));
 }
 
+// A clip's keyframe plays a sound of the data; a SoundPlayer plays on an event's name.
+class AnimatedSound : public test::AnimatorFixture {};
+
+TEST_F(AnimatedSound, KeyframesAndEventsPlayTheirSounds) {
+  test::TempDir dir;
+  writeTinyWav(dir / "audio/step.wav");
+  AssetStore store(runtime.scene());
+  store.load(dir.path());
+  Audio& audio = runtime.service<Audio>();
+  audio.useAssets(&store);
+  std::vector<std::string> heard;
+  audio.setListener([&](const std::string& name) { heard.push_back(name); });
+  hero.setActive(false);
+  addPlayerOff(hero, "blow", "Hit");
+  animate(R"({"parameters": {}, "clips": {"walk": {"length": 0.5, "loop": true, "events": [
+      {"time": 0.1, "sound": "sound:step"}, {"time": 0.3, "function": "Hit"}]}},
+      "layers": [{"name": "Base", "default": "Walk", "states": {"Walk": {"clip": "walk"}}}]})");
+  hero.setActive(true);
+  step(40);  // 0.67 s: past the second loop's keyframe, short of its event
+  EXPECT_EQ(heard, (std::vector<std::string>{"step", "blow", "step"}));
+}
+
 TEST(Audio, CheckNamesEverySoundTheDataLacks) {
   test::TempDir dir;
   auto write = [&](const std::string& file, const std::string& text) {
@@ -116,11 +156,7 @@ TEST(Audio, CheckNamesEverySoundTheDataLacks) {
       {"time": 0.5, "sound": "sound:step"}, {"time": 0.6, "sound": "sound:nope"}, {"time": 0.7, "sound": "step"}]}},
       "layers": [{"name": "Base", "default": "Walk", "states": {"Walk": {"clip": "walk"}}}]})");
   write("audio/bad.wav", "RIFF? no");
-  // A real clip: one 16-bit mono frame.
-  const unsigned char wav[] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                               1, 0, 1, 0, 0x80, 0xbb, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0,
-                               0x10, 0};
-  std::ofstream(dir / "audio/step.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav), sizeof wav);
+  writeTinyWav(dir / "audio/step.wav");
   const auto problems = checkDataFolder(dir.path());
   auto has = [&](const std::string& start) {
     for (const auto& p : problems)
