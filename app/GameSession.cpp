@@ -36,14 +36,16 @@ bool GameSession::boot(std::string& error) {
   }
   cf::Paths::setDataPath(folder);
 
-  if (persistent_ || !options_.dataDir.empty())
-    cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
-
   cf::Audio& audio = rt.service<cf::Audio>();
   audio.useAssets(assets_.get());
   if (!options_.audioOut.empty() && !audio.captureTo(options_.audioOut, error)) return false;
 
   assets_->load(folder);
+  const GameObject* proto = assets_->loadTemplate("scene.json");
+  if (proto && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
+  if (persistent_ || !options_.dataDir.empty())
+    cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
+
   if (!cf::loadSceneFile(*assets_)) {
     error = "the game data in " + folder.string() + " has problems:";
     for (const auto& p : assets_->problems()) error += "\n  " + p;
