@@ -22,6 +22,7 @@ void UIManager::SetWinPanelActive(bool value) {
 }
 
 void UIManager::SetLosePanelActive(bool value) {
+  if (value) losePanel_->Explain();
   losePanel_->gameObject().setActive(value);
   if (value) cf::soundCue("Lose");
 }
