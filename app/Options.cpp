@@ -47,8 +47,9 @@ bool splitCommas(const std::string& s, std::vector<std::string>& out) {
 
 std::string usage() {
   return "usage: critter-fusion [play|simulate|check|shot] [options]\n"
-         "  play      [--size WxH] [--dev] [--autoplay]\n"
+         "  play      [--size WxH] [--dev] [--autoplay] [--audio-out FILE.wav]\n"
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
+         "            [--audio-out FILE.wav]\n"
          "  check     [DATA_FOLDER]\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
          "  every command: [--assets DIR] [--data-dir DIR]\n"
@@ -84,7 +85,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--assets" || a == "--data-dir" || a == "--size" || a == "--level" || a == "--pick" ||
-               a == "--limit" || a == "--seed" || a == "--out" || a == "--at") {
+               a == "--limit" || a == "--seed" || a == "--out" || a == "--at" || a == "--audio-out") {
       if (!(v = value(a))) return std::nullopt;
       // An empty folder would silently mean the default one (the player's own save).
       if (v->empty()) return error = a + " needs a value", std::nullopt;
@@ -93,6 +94,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (a == "--assets") o.assets = *v;
       else if (a == "--data-dir") o.dataDir = *v;
       else if (a == "--out") o.out = *v;
+      else if (a == "--audio-out") o.audioOut = *v;
       else if (a == "--pick") {
         if (!splitCommas(*v, o.picks)) return error = "--pick expects Kind[,Kind], got \"" + *v + "\"", std::nullopt;
       } else if (a == "--size") {

@@ -7,6 +7,8 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Window.h"
+#include "engine/audio/Audio.h"
+#include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/flow/Level.h"
@@ -59,6 +61,7 @@ int runPlay(const Options& o) {
     std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
     return 1;
   }
+  if (std::string why; !cf::Audio::get().openDevice(why)) cf::log::warnf("no sound card ({}); playing silently", why);
   ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
   cf::Runtime& rt = session.runtime();
   std::unique_ptr<Bot> bot;

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
 
 namespace app {
@@ -136,6 +137,7 @@ bool GameWindow::handle(const SDL_Event& e, cf::Runtime& runtime) {
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       saved_ = false;
+      resumeSound(runtime);
       break;
     default:
       break;
@@ -154,6 +156,7 @@ void GameWindow::windowEvent(const SDL_WindowEvent& e, cf::Runtime& runtime) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       saved_ = false;
+      resumeSound(runtime);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       break;  // SDL follows the last window's close with SDL_QUIT
@@ -180,9 +183,14 @@ void GameWindow::pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime)
 void GameWindow::background(cf::Runtime& runtime) {
   // A press held while the app leaves would never see its release.
   if (pointer_ != Pointer::None) pointerUp(pointer_, lastPixel_, runtime);
+  if (auto* audio = runtime.findService<cf::Audio>()) audio->setPaused(true);
   if (saved_) return;
   saved_ = true;
   runtime.saveStep();
+}
+
+void GameWindow::resumeSound(cf::Runtime& runtime) {
+  if (auto* audio = runtime.findService<cf::Audio>()) audio->setPaused(false);
 }
 
 void GameWindow::syncScreen(cf::Runtime& runtime) const {

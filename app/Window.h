@@ -70,6 +70,7 @@ class GameWindow {
 
   void syncScreen(cf::Runtime& runtime) const;
   void background(cf::Runtime& runtime);
+  void resumeSound(cf::Runtime& runtime);
   void windowEvent(const SDL_WindowEvent& event, cf::Runtime& runtime);
   void pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
   void pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
