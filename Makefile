@@ -8,7 +8,7 @@ TEST_BUILD ?= build/asan
 BENCH_BUILD ?= build/bench
 ARGS ?=
 
-.PHONY: deps build play test bench check clean
+.PHONY: deps build play test bench check clean web web-serve web-test web-budget
 
 deps:
 	@bash scripts/deps.sh
@@ -34,6 +34,20 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@bash bench/simulate_speed.sh $(BENCH_BUILD)/critter-fusion
+
+# The browser build in build/web (scripts/web/): emscripten, and SDL2, Bullet and
+# SQLite from Debian's sources, built once into build/web-deps.
+web:
+	@JOBS=$(JOBS) bash scripts/web/build.sh
+
+web-serve: web
+	node scripts/web/serve.mjs build/web 8080
+
+web-test: web
+	node tests/web/page_test.mjs build/web
+
+web-budget: web build
+	node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion
 
 clean:
 	rm -rf build

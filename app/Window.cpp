@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/async/Background.h"
 #include "engine/io/Log.h"
 
 namespace app {
@@ -48,7 +49,7 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
 }  // namespace
 
 GameWindow::GameWindow(const WindowOptions& options)
-    : loading_(std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); })),
+    : loading_(std::async(cf::kBackgroundLaunch, [] { return cf::SceneRenderer::loadResources(); })),
       device_(openDevice(options)) {
   catchSignals();
 }

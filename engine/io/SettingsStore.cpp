@@ -8,6 +8,7 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/StoreSync.h"
 
 namespace cf {
 
@@ -250,11 +251,11 @@ void SettingsStore::setInt(std::string_view key, int value) {
   values_.insert_or_assign(std::string(key), value);
   if (!db_) return;
   const int rc = writeValue(key, value);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) return storeSync::committed();
   std::string why = errorText(db_, rc);
   if (isDamage(rc)) {
     // Damaged under our feet: keep what this session holds in a fresh file.
-    if (replaceDamagedFile(why) == Status::Ok && rewriteAll(why)) return;
+    if (replaceDamagedFile(why) == Status::Ok && rewriteAll(why)) return storeSync::committed();
     log::errorf("cannot use settings file {}: {}; settings will not be saved this session", file_.string(),
                 why);
     disconnect();
