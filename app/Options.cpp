@@ -45,7 +45,8 @@ std::string usage() {
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
          "  check     [DATA_FOLDER]\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
-         "  every command: [--assets DIR] [--data-dir DIR]\n";
+         "  every command: [--assets DIR] [--data-dir DIR]\n"
+         "  critter-fusion --help | --version\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {

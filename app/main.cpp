@@ -1,4 +1,4 @@
-// critter-fusion: play, simulate, check, shot.
+// critter-fusion: play, simulate, check, shot, --help, --version.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,7 +7,23 @@
 #include "app/Commands.h"
 #include "app/Options.h"
 
+#ifndef CF_VERSION
+#define CF_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
+  // Asked for anywhere on the line, these answer and do nothing else.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(app::usage().c_str(), stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("critter-fusion %s\n", CF_VERSION);
+      return 0;
+    }
+  }
   // check takes its own words (a positional folder, --assets).
   if (argc > 1 && std::string(argv[1]) == "check") return app::runCheck(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
