@@ -79,5 +79,5 @@ function(cf_web_page target)
   target_sources(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/web/PageHooks.cpp")
   target_link_options(${target} PRIVATE ${CF_WEB_LINK})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/web/icon.png" "$<TARGET_FILE_DIR:${target}>/icon.png")
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/packaging/icon-256.png" "$<TARGET_FILE_DIR:${target}>/icon.png")
 endfunction()
