@@ -52,8 +52,13 @@ web:
 web-serve: web
 	node scripts/web/serve.mjs build/web 8080
 
+# The page played in headless Chromium; then the same program under node must
+# simulate every level exactly as the desktop build does (the test build's, else the release's).
 web-test: web
 	node tests/web/page_test.mjs build/web
+	@cmake --build build/web -j$(JOBS) --target critter-fusion-node
+	bash tests/web/simulate_same.sh build/web/critter-fusion-node.js \
+	  $(or $(wildcard $(TEST_BUILD)/critter-fusion),$(BUILD)/critter-fusion)
 
 web-budget: web build
 	node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion

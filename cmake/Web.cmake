@@ -72,7 +72,18 @@ foreach(font ${CF_WEB_FONTS})
   list(APPEND CF_WEB_LINK "SHELL:--preload-file ${font}@${font}")
 endforeach()
 
+# The page's program, and the same program for node (critter-fusion-node.js,
+# reading the real file system), whose simulate runs are compared with the
+# desktop build's: the same game must play the same on both.
 function(cf_web_page target)
+  get_target_property(sources ${target} SOURCES)
+  add_executable(${target}-node ${sources})
+  target_compile_options(${target}-node PRIVATE ${CF_WARNINGS})
+  target_link_libraries(${target}-node PRIVATE cf_all)
+  target_compile_definitions(${target}-node PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_link_options(${target}-node PRIVATE "-sNODERAWFS=1" "-sENVIRONMENT=node" "-sEXIT_RUNTIME=1"
+    "-sALLOW_MEMORY_GROWTH=1" "-O1")  # -O1: a quicker link; it only has to play the same
+
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Assets/*")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html;${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js;${assets}")

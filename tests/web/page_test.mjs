@@ -39,6 +39,24 @@ function waitFirstFrame(page, timeoutMs) {
   return page.waitFor('the first frame', () => page.evaluate('typeof Module !== "undefined" && Module.cfFirstFrameAt'), timeoutMs);
 }
 
+// Where WebGL 2 is missing the page says so, and never starts the game.
+async function withoutWebGL(url) {
+  const browser = await Browser.launch({ args: ['--disable-webgl', '--disable-3d-apis'] });
+  try {
+    const page = await browser.newPage();
+    await page.send('Runtime.enable');
+    await page.send('Page.navigate', { url });
+    const text = await page.waitFor('the page\'s message', () => page.evaluate(
+      'document.readyState === "complete" && document.getElementById("message").textContent'), 20000);
+    const loaded = await page.evaluate('typeof Module !== "undefined" && !!Module.calledRun');
+    check('no WebGL 2: the page says so and loads no game', /WebGL 2/.test(text) && !loaded, text);
+  } catch (e) {
+    check('no WebGL 2: the page says so', false, e.message);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   mkdirSync(shots, { recursive: true });
   const server = await serve(dir);
@@ -106,8 +124,9 @@ async function main() {
     check('browser test ran through', false, e.message);
   } finally {
     await browser.close();
-    server.close();
   }
+  await withoutWebGL(url);
+  server.close();
   console.log(`web: ${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }
