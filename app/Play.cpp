@@ -85,7 +85,8 @@ int runPlay(const Options& o) {
   Options sized = o;
   sized.width = play->window->drawableSize().x;
   sized.height = play->window->drawableSize().y;
-  play->session = std::make_unique<GameSession>(sized, true);
+  // The demo bot's coins are not the player's: kept in memory unless --data-dir asks otherwise.
+  play->session = std::make_unique<GameSession>(sized, !o.autoplay);
   std::string error;
   if (!play->session->boot(error)) {
     std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
