@@ -9,7 +9,7 @@ BENCH_BUILD ?= build/bench
 DEB_BUILD ?= build/deb
 ARGS ?=
 
-.PHONY: deps build play test bench check deb clean
+.PHONY: deps build play test bench check deb clean web web-serve web-test web-budget
 
 deps:
 	@bash scripts/deps.sh
@@ -45,6 +45,25 @@ deb:
 	@cmake --build $(DEB_BUILD) -j$(JOBS)
 	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@bash packaging/check_deb.sh $(DEB_BUILD)
+
+# The browser build in build/web (scripts/web/): emscripten, and SDL2, Bullet and
+# SQLite from Debian's sources, built once into build/web-deps.
+web:
+	@JOBS=$(JOBS) bash scripts/web/build.sh
+
+web-serve: web
+	node scripts/web/serve.mjs build/web 8080
+
+# The page played in headless Chromium; then the same program under node must
+# simulate every level exactly as the desktop build does (the test build's, else the release's).
+web-test: web
+	node tests/web/page_test.mjs build/web
+	@cmake --build build/web -j$(JOBS) --target critter-fusion-node
+	bash tests/web/simulate_same.sh build/web/critter-fusion-node.js \
+	  $(or $(wildcard $(TEST_BUILD)/critter-fusion),$(BUILD)/critter-fusion)
+
+web-budget: web build
+	node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion
 
 clean:
 	rm -rf build

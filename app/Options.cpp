@@ -1,8 +1,10 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -19,8 +21,18 @@ bool parseSeed(const std::string& s, uint32_t& out) {
 
 // Plain decimal seconds: no "inf", "nan", hex or surrounding blanks.
 bool parseSeconds(const std::string& s, double& out) {
+#if __cpp_lib_to_chars >= 201611L
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
+  const bool whole = ec == std::errc() && p == s.data() + s.size();
+#else
+  // The browser build's library has no floating-point from_chars: the same
+  // grammar ([-]digits[.digits], a digit somewhere) checked by hand.
+  const size_t sign = s.starts_with('-') ? 1 : 0;
+  const bool whole = s.find_first_not_of("0123456789.", sign) == std::string::npos &&
+                     std::count(s.begin(), s.end(), '.') <= 1 && s.find_first_of("0123456789") != std::string::npos;
+  if (whole) out = std::strtod(s.c_str(), nullptr);
+#endif
+  return whole && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {

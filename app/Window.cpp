@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/async/Background.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
 
@@ -51,7 +52,7 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
 }  // namespace
 
 GameWindow::GameWindow(const WindowOptions& options)
-    : loading_(std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); })),
+    : loading_(std::async(cf::kBackgroundLaunch, [] { return cf::SceneRenderer::loadResources(); })),
       device_(openDevice(options)) {
   if (!options.offscreen)
     pacer_ = std::make_unique<cf::FramePacer>(device_->context().refreshRate(), device_->context().vsync());
