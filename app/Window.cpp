@@ -171,6 +171,8 @@ void GameWindow::pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtim
   pointer_ = source;
   lastPixel_ = pixel;
   runtime.input().press(pixel, source == Pointer::Finger);
+  // A browser lets a page make sound only after a tap; elsewhere this does nothing.
+  if (auto* audio = runtime.findService<cf::Audio>()) audio->unlock();
 }
 
 void GameWindow::pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime) {

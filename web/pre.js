@@ -52,3 +52,16 @@ Module['printErr'] = function (text) {
   var m = /^critter-fusion: (.*)$/.exec(text);
   if (m && Module['onGameError']) Module['onGameError'](m[1]);
 };
+
+// Browsers keep a page's audio suspended until the player touches it: the first
+// tap, click or key resumes the context SDL made (the game also restarts its device).
+(function () {
+  var events = ['pointerdown', 'touchend', 'keydown'];
+  function resume() {
+    var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (!ctx) return;
+    if (ctx.state === 'suspended') ctx.resume();
+    events.forEach(function (name) { removeEventListener(name, resume, true); });
+  }
+  events.forEach(function (name) { addEventListener(name, resume, true); });
+})();
