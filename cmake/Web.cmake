@@ -20,7 +20,7 @@ set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_I
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 # Exceptions are part of the engine's error handling (missing references, bad data).
-set(CF_WEB_FLAGS -fexceptions)
+set(CF_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${CF_WEB_FLAGS})
 # The coroutine shim uses what this clang calls deprecated (engine/async/Coroutine.h).
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
@@ -56,21 +56,19 @@ target_include_directories(cf_stb PUBLIC "${CF_WEB_HEADERS}")
 cf_web_library(PkgConfig::STB INCLUDE "${CF_WEB_HEADERS}" LINK cf_stb)
 cf_web_library(Threads::Threads)
 
-# The page: index.html, critter-fusion.{js,wasm,data}. The data folder is
-# packed at /Assets (found as ./Assets from /), the UI fonts at the paths the
-# renderer opens, and saved settings live in /save, kept in IndexedDB.
+# The page: index.html, index.{js,wasm,data}. The data folder is packed at
+# /Assets (found as ./Assets from /), the UI fonts at the paths the renderer
+# opens, and saved settings live in /save, kept in IndexedDB. The data is a
+# file of its own (scripts/web/pack.mjs) so that the page fetches it alongside
+# the code instead of after it.
 set(CF_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(CF_WEB_LINK
   "-sALLOW_MEMORY_GROWTH=1" "-sINITIAL_MEMORY=67108864" "-sMINIFY_HTML=0" "-sEXIT_RUNTIME=0"
   "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','UTF8ToString']"
   "-lidbfs.js"
   "SHELL:--shell-file ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html"
-  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/Assets@/Assets")
-# SHELL: keeps each flag with its value (link options are de-duplicated otherwise).
-foreach(font ${CF_WEB_FONTS})
-  list(APPEND CF_WEB_LINK "SHELL:--preload-file ${font}@${font}")
-endforeach()
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js")
+find_program(CF_NODE NAMES node nodejs REQUIRED)
 
 # The page's program, and the same program for node (critter-fusion-node.js,
 # reading the real file system), whose simulate runs are compared with the
@@ -85,8 +83,19 @@ function(cf_web_page target)
     "-sALLOW_MEMORY_GROWTH=1" "-O1")  # -O1: a quicker link; it only has to play the same
 
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Assets/*")
+  set(packed)
+  foreach(font ${CF_WEB_FONTS})
+    list(APPEND packed "${font}@${font}")
+  endforeach()
+  add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/index.data"
+    COMMAND ${CF_NODE} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web/pack.mjs" "${CMAKE_CURRENT_BINARY_DIR}/index.data"
+      "${CMAKE_CURRENT_SOURCE_DIR}/Assets@/Assets" ${packed}
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web/pack.mjs" ${assets} ${CF_WEB_FONTS}
+    COMMENT "Packing the page's data")
+  add_custom_target(${target}-data DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/index.data")
+  add_dependencies(${target} ${target}-data)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html;${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js;${assets}")
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html;${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js")
   target_sources(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/web/PageHooks.cpp")
   target_link_options(${target} PRIVATE ${CF_WEB_LINK})
   add_custom_command(TARGET ${target} POST_BUILD

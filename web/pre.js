@@ -6,13 +6,42 @@ Module['arguments'] = ['play', '--data-dir', '/save'];
 // A restore that failed must not be followed by a copy back: the empty store
 // would replace the player's saved coins.
 Module['cfSaveRestored'] = false;
+// The data the page started fetching (web/shell.html), else fetched now:
+// unpacked into the file system before main() (scripts/web/pack.mjs).
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
+  addRunDependency('cf-data');
+  var data = Module['cfData'] || fetch('index.data').then(function (r) {
+    if (!r.ok) throw new Error('index.data: HTTP ' + r.status);
+    return r.arrayBuffer();
+  });
+  data.then(function (buffer) {
+    var lengths = new DataView(buffer, 0, 8);
+    var headerLength = lengths.getUint32(0, true);
+    if (lengths.getUint32(4, true) !== buffer.byteLength) throw new Error('index.data is cut short');
+    var table = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 8, headerLength)));
+    var base = 8 + headerLength;
+    table.files.forEach(function (f) {
+      var slash = f[0].lastIndexOf('/');
+      FS.mkdirTree(f[0].slice(0, slash));
+      // canOwn: the file keeps its slice of the download rather than a copy.
+      FS.createDataFile(f[0].slice(0, slash), f[0].slice(slash + 1), new Uint8Array(buffer, base + f[1], f[2] - f[1]), true, true, true);
+    });
+    performance.mark('cf-data-unpacked');
+    removeRunDependency('cf-data');
+  }).catch(function (e) {
+    Module['printErr']('critter-fusion: the game data could not be read: ' + e.message);
+  });
+});
+
+Module['preRun'] = Module['preRun'].concat(function () {
+  performance.mark('cf-prerun');
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('cf-save');
   FS.syncfs(true, function (err) {
     if (err) console.error('saved settings could not be read from IndexedDB: ' + err);
     else Module['cfSaveRestored'] = true;
+    performance.mark('cf-save-restored');
     removeRunDependency('cf-save');
   });
 });
@@ -38,6 +67,8 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
   // A tab going away may take a queued copy with it: start it now.
   addEventListener('pagehide', function () { if (again) copy(); });
 })();
+
+Module['onRuntimeInitialized'] = function () { performance.mark('cf-main'); };
 
 Module['postMainLoop'] = function () {
   if (Module['cfFirstFrameAt'] !== undefined) return;
