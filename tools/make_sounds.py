@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Makes every sound of the game into Assets/audio/ (16-bit PCM WAV, mono).
+"""Makes every sound of the game into Assets/audio/ (Ogg Vorbis, 48 kHz mono).
 
-Standard library only and the same bytes on every run: the effects and the
-music loops are synthesised here, so all of them are ours to ship.
+The effects and the music loops are synthesised here with Python's standard
+library, so all of them are ours to ship; sox (Debian's sox with
+libsox-fmt-base) encodes them, with its repeatable random numbers (-R), so
+every run makes the same bytes. Ogg is an eighth of the 16-bit WAV it
+replaces, which the page downloads; 48 kHz is the mixer's rate, so the game
+decodes a clip bit by bit straight into what it plays.
 
     python3 tools/make_sounds.py                # writes Assets/audio/
     python3 tools/make_sounds.py --out DIR      # writes elsewhere
@@ -16,12 +20,16 @@ import array
 import filecmp
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
 FX_RATE = 48000
-MUSIC_RATE = 24000
+MUSIC_RATE = 24000  # synthesised at this rate; encoded at OUT_RATE like the rest
+OUT_RATE = 48000
+VORBIS_QUALITY = "4"
 PEAK = 10 ** (-1.0 / 20)          # -1 dBFS
 FX_LOUDNESS = 10 ** (-15.0 / 20)  # loudest 50 ms of an effect, RMS
 MUSIC_LOUDNESS = 10 ** (-21.0 / 20)
@@ -527,19 +535,32 @@ def write_wav(path, samples, rate):
         f.write(b"data" + struct.pack("<I", len(data)) + bytes(data))
 
 
+def encode(wav, ogg):
+    """The WAV as Ogg Vorbis at OUT_RATE; the same bytes for the same WAV."""
+    sox = shutil.which("sox")
+    if not sox:
+        sys.exit("make_sounds.py: sox is needed to encode the sounds (apt-get install sox libsox-fmt-base)")
+    subprocess.run([sox, "-R", "-q", wav, "-r", str(OUT_RATE), "-C", VORBIS_QUALITY, ogg], check=True)
+
+
 def make_all(out):
     os.makedirs(out, exist_ok=True)
-    for name, make in EFFECTS.items():
-        write_wav(os.path.join(out, name + ".wav"), level(fade_edges(make()), FX_LOUDNESS, FX_RATE), FX_RATE)
-    for name, make in MUSIC.items():
-        write_wav(os.path.join(out, name + ".wav"), level(make(), MUSIC_LOUDNESS, MUSIC_RATE), MUSIC_RATE)
+    sounds = [(name, lambda make=make: level(fade_edges(make()), FX_LOUDNESS, FX_RATE), FX_RATE)
+              for name, make in EFFECTS.items()]
+    sounds += [(name, lambda make=make: level(make(), MUSIC_LOUDNESS, MUSIC_RATE), MUSIC_RATE)
+               for name, make in MUSIC.items()]
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, make, rate in sounds:
+            wav = os.path.join(tmp, name + ".wav")
+            write_wav(wav, make(), rate)
+            encode(wav, os.path.join(out, name + ".ogg"))
 
 
 def check(folder):
     with tempfile.TemporaryDirectory() as tmp:
         make_all(tmp)
         made = sorted(os.listdir(tmp))
-        have = sorted(f for f in os.listdir(folder) if f.endswith(".wav")) if os.path.isdir(folder) else []
+        have = sorted(f for f in os.listdir(folder) if f.endswith((".ogg", ".wav"))) if os.path.isdir(folder) else []
         problems = []
         for name in made:
             if name not in have:

@@ -114,6 +114,7 @@ void Audio::pullUpTo(size_t frames, size_t mark) {
 // Sounds started during the frame begin where it ends, at the time the game
 // saw them start: only the commands sent before the frame go into its share.
 void Audio::endOfFrame() {
+  decodeClips();
   if (device_) {
     drainCapture();
     return;
@@ -131,8 +132,20 @@ std::shared_ptr<AudioClip> Audio::clip(std::string_view name) const {
   return assets_ ? assets_->get<AudioClip>(name) : nullptr;
 }
 
+// Clips that play while still decoding go ahead of their voices by a step a
+// frame (more than a frame's worth at any pitch); the rest, a step a frame in
+// the background. Steps are counted in frames, not time, so a run is repeatable.
+void Audio::decodeClips() {
+  std::erase_if(streaming_, [](const std::shared_ptr<const AudioClip>& c) { return decodeClipAhead(*c, kDecodeStep), c->complete(); });
+  decodePendingClips(kDecodeStep);
+}
+
 VoiceId Audio::play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
   if (!clip) return 0;
+  if (!clip->complete()) {
+    decodeClipAhead(*clip, kDecodeStep);
+    if (!clip->complete() && std::find(streaming_.begin(), streaming_.end(), clip) == streaming_.end()) streaming_.push_back(clip);
+  }
   const VoiceId id = mixer_.play(clip, params);
   if (listener_) listener_(clip->name);
   return id;

@@ -85,6 +85,7 @@ class Audio : public Service {
  private:
   static void callback(void* self, unsigned char* stream, int bytes);
   void endOfFrame();
+  void decodeClips();
   void closeDevice();
   void pullUpTo(size_t frames, size_t mark);
   void drainCapture();
@@ -99,6 +100,9 @@ class Audio : public Service {
   const AudioClip* musicClip_ = nullptr;
   double owed_ = 0;  // null device: frames of time not mixed yet
   size_t frameMark_ = 0;  // commands sent before this frame began
+  // Frames of a clip decoded at a time: 8192 is 0.17 s, more than a 60 Hz frame plays even at pitch 8.
+  static constexpr size_t kDecodeStep = 8192;
+  std::vector<std::shared_ptr<const AudioClip>> streaming_;  // playing while still decoding
   std::vector<float> scratch_;
   WavWriter capture_;
   // Sound card + capture: the callback copies its frames here, the game thread writes them out.

@@ -1,6 +1,14 @@
 #pragma once
-// A sound asset: audio/<name>.wav, decoded once into float samples at the
+// A sound asset: audio/<name>.ogg (Ogg Vorbis), as float samples at the
 // mixer's rate, mono or stereo. Referenced from templates as "sound:name".
+//
+// A clip of the data at the mixer's rate is not decoded at load: its length is
+// known at once, and it decodes a little each frame (the game's start does not
+// wait for every sound) and ahead of any voice that plays it. The mixer plays
+// only the frames decoded so far.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,23 +18,52 @@
 
 namespace cf {
 
-struct AudioClip {
-  std::string name;
-  int channels = 1;            ///< 1 or 2
-  std::vector<float> samples;  ///< interleaved, at kMixRate
+struct ClipDecoder;
+struct AudioClip;
 
-  size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
-  double seconds() const;
-};
-
-template <> struct AssetKind<AudioClip> {
-  static constexpr const char* kind = "sound";
-};
-
+/// Opens an Ogg Vorbis file as a clip: one at the mixer's rate decodes later
+/// (decodeClipAhead, decodePendingClips), any other rate is converted at once.
+/// Throws std::runtime_error with the reason when it cannot.
+std::shared_ptr<AudioClip> loadOggClip(const std::filesystem::path& file, const std::string& name);
 /// Decodes a WAV file (any format SDL reads) into a clip at the mixer's rate;
 /// throws std::runtime_error with the reason when it cannot.
 std::shared_ptr<AudioClip> loadWavClip(const std::filesystem::path& file, const std::string& name);
 /// A clip from samples already at the mixer's rate (tests, generated sounds).
 std::shared_ptr<AudioClip> makeClip(std::string name, std::vector<float> samples, int channels = 1);
+
+/// Game thread: decodes up to `frames` more of a clip still decoding; returns how many.
+size_t decodeClipAhead(const AudioClip& clip, size_t frames);
+/// Game thread: decodes up to `frames` of the clips still decoding, oldest first; returns how many.
+size_t decodePendingClips(size_t frames);
+/// Game thread: finishes every clip still decoding (tools and tests that read samples).
+void finishPendingClips();
+
+struct AudioClip {
+  AudioClip();
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  std::string name;
+  int channels = 1;            ///< 1 or 2
+  std::vector<float> samples;  ///< interleaved, at kMixRate; the whole clip's size from the start
+
+  size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+  double seconds() const;
+  /// Frames from the start that hold their sound (any thread).
+  size_t readyFrames() const { return std::min(ready_.load(std::memory_order_acquire), frames()); }
+  bool complete() const { return readyFrames() >= frames(); }
+
+ private:
+  friend struct ClipDecoder;
+  friend std::shared_ptr<AudioClip> makeClip(std::string, std::vector<float>, int);
+  friend std::shared_ptr<AudioClip> loadOggClip(const std::filesystem::path&, const std::string&);
+  std::atomic<size_t> ready_{SIZE_MAX};  // all, but while a decoder fills the samples
+  std::unique_ptr<ClipDecoder> decoder_;  // until complete
+};
+
+template <> struct AssetKind<AudioClip> {
+  static constexpr const char* kind = "sound";
+};
 
 }  // namespace cf

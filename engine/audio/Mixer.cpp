@@ -184,6 +184,8 @@ void Mixer::busGains(size_t frames) {
 void Mixer::mixVoice(Voice& v, float* out, size_t frames) {
   const float* s = v.clip->samples.data();
   const size_t n = v.clip->frames();
+  // A clip still decoding plays what is there; frames not yet decoded are silence, and time goes on.
+  const size_t ready = v.clip->readyFrames();
   const size_t ch = size_t(v.clip->channels);
   const float* busGain = gains_[size_t(v.bus) & 1].data();
   const double len = double(n);
@@ -196,14 +198,17 @@ void Mixer::mixVoice(Voice& v, float* out, size_t frames) {
       v.pos = std::fmod(v.pos, len);
     }
     const size_t i0 = size_t(v.pos);
-    const size_t i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
+    size_t i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
+    if (i1 >= ready) i1 = i0;
     const float frac = float(v.pos - double(i0));
-    const float l0 = s[i0 * ch], l1 = s[i1 * ch];
-    const float left = l0 + (l1 - l0) * frac;
-    float right = left;
-    if (ch == 2) {
-      const float r0 = s[i0 * ch + 1], r1 = s[i1 * ch + 1];
-      right = r0 + (r1 - r0) * frac;
+    float left = 0, right = 0;
+    if (i0 < ready) {
+      const float l0 = s[i0 * ch], l1 = s[i1 * ch];
+      left = right = l0 + (l1 - l0) * frac;
+      if (ch == 2) {
+        const float r0 = s[i0 * ch + 1], r1 = s[i1 * ch + 1];
+        right = r0 + (r1 - r0) * frac;
+      }
     }
     const float g = v.gain.next() * v.fade.next() * busGain[i];
     out[2 * i] += left * g * v.panL;

@@ -44,14 +44,18 @@ async function pageFirstFrameMs() {
   await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 640, deviceScaleFactor: 1.5, mobile: true });
   await page.send('Page.navigate', { url });
   const at = await page.waitFor('the first frame', () => page.evaluate('typeof Module !== "undefined" && Module.cfFirstFrameAt'), 120000);
+  // Where it went: the code and data in hand (main() starts), then the game's own start and first frame.
+  const main = await page.evaluate('(performance.getEntriesByName("cf-main")[0] || { startTime: NaN }).startTime');
+  pageMain.push(main);
   await browser.send('Target.closeTarget', { targetId: (await page.send('Target.getTargetInfo')).targetInfo.targetId });
   return at;
 }
 
-const web = [], native = [];
+const web = [], native = [], pageMain = [];
 try {
   desktopStartMs();  // warm the file cache for both
   await pageFirstFrameMs();
+  pageMain.length = 0;
   for (let i = 0; i < runs; i++) {
     native.push(desktopStartMs());
     web.push(await pageFirstFrameMs());
@@ -64,6 +68,9 @@ try {
 const ratio = median(web) / median(native);
 console.log(`download: ${(download / 1e6).toFixed(2)} MB gzip (budget 5 MB)`);
 console.log(`start-up: page ${median(web).toFixed(0)} ms / desktop ${median(native).toFixed(0)} ms = ${ratio.toFixed(2)}x (budget 1.5x; ${runs} runs each)`);
+console.log(`  page: main() at ${median(pageMain).toFixed(0)} ms (code compiled, data unpacked, saves restored), ` +
+  `then ${(median(web) - median(pageMain)).toFixed(0)} ms to the first frame; runs ${web.map((x) => x.toFixed(0)).join(' ')}`);
+console.log(`  desktop runs ${native.map((x) => x.toFixed(0)).join(' ')}`);
 const ok = download <= 5e6 && ratio <= 1.5;
 console.log(ok ? 'budgets met' : 'budget exceeded');
 process.exit(ok ? 0 : 1);

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
+#include "engine/io/Paths.h"
 #include "engine/ui/Ui.h"
 #include "tests/engine/anim/AnimatorTestSupport.h"
 #include "tests/engine/io/TempDir.h"
@@ -21,13 +22,11 @@ std::shared_ptr<AudioClip> constant(float value, size_t frames, std::string name
   return makeClip(std::move(name), std::vector<float>(frames, value));
 }
 
-// A WAV of one 16-bit mono frame at 48 kHz.
-void writeTinyWav(const std::filesystem::path& file) {
-  const unsigned char wav[] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                               1, 0, 1, 0, 0x80, 0xbb, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0,
-                               0x10, 0};
+// One of the game's own sounds, as a data folder's audio/<name>.ogg.
+void copyShippedSound(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav), sizeof wav);
+  std::filesystem::copy_file(Paths::builtInDataFolder() / "audio" / "step.ogg", file,
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST(Audio, TheCaptureHoldsExactlyWhatWasMixedForTheRunsTime) {
@@ -127,7 +126,7 @@ class AnimatedSound : public test::AnimatorFixture {};
 
 TEST_F(AnimatedSound, KeyframesAndEventsPlayTheirSounds) {
   test::TempDir dir;
-  writeTinyWav(dir / "audio/step.wav");
+  copyShippedSound(dir / "audio/step.ogg");
   AssetStore store(runtime.scene());
   store.load(dir.path());
   Audio& audio = runtime.service<Audio>();
@@ -155,8 +154,8 @@ TEST(Audio, CheckNamesEverySoundTheDataLacks) {
   write("animators/walker.json", R"({"parameters": {}, "clips": {"walk": {"length": 1, "events": [
       {"time": 0.5, "sound": "sound:step"}, {"time": 0.6, "sound": "sound:nope"}, {"time": 0.7, "sound": "step"}]}},
       "layers": [{"name": "Base", "default": "Walk", "states": {"Walk": {"clip": "walk"}}}]})");
-  write("audio/bad.wav", "RIFF? no");
-  writeTinyWav(dir / "audio/step.wav");
+  write("audio/bad.ogg", "OggS? no");
+  copyShippedSound(dir / "audio/step.ogg");
   const auto problems = checkDataFolder(dir.path());
   auto has = [&](const std::string& start) {
     for (const auto& p : problems)
@@ -175,7 +174,7 @@ TEST(Audio, CheckNamesEverySoundTheDataLacks) {
       << ::testing::PrintToString(problems);
   EXPECT_TRUE(has("animators/walker.json: clips.walk: events[1].sound: unknown sound \"nope\"")) << ::testing::PrintToString(problems);
   EXPECT_TRUE(has("animators/walker.json: clips.walk: events[2].sound: expects \"sound:Name\"")) << ::testing::PrintToString(problems);
-  EXPECT_TRUE(has("audio/bad.wav: -: -: not a WAV file")) << ::testing::PrintToString(problems);
+  EXPECT_TRUE(has("audio/bad.ogg: -: -: not an Ogg Vorbis file")) << ::testing::PrintToString(problems);
   EXPECT_FALSE(has("animators/walker.json: clips.walk: events[0]")) << ::testing::PrintToString(problems);
 }
 
