@@ -44,6 +44,7 @@ std::string usage() {
          "  play      [--size WxH] [--dev] [--autoplay]\n"
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
          "  check     [DATA_FOLDER]\n"
+         "  schema    [--out FILE]   JSON Schema of the template files, for editors\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
          "  every command: [--assets DIR] [--data-dir DIR]\n";
 }

@@ -1,4 +1,4 @@
-// critter-fusion: play, simulate, check, shot.
+// critter-fusion: play, simulate, check, shot, schema.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,10 +6,12 @@
 #include "app/CheckCommand.h"
 #include "app/Commands.h"
 #include "app/Options.h"
+#include "app/SchemaCommand.h"
 
 int main(int argc, char** argv) {
   // check takes its own words (a positional folder, --assets).
   if (argc > 1 && std::string(argv[1]) == "check") return app::runCheck(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc > 1 && std::string(argv[1]) == "schema") return app::runSchema(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto opts = app::parseOptions(argc, argv, error);
   if (!opts) {

@@ -115,7 +115,7 @@ void TemplateLoader::buildObject(const Json& entry, GameObject& go, int depth) {
   if (nested && nest(entry, go) && named) go.name = name->get<std::string>();  // the copy brought its own name
   at(go);
   if (name != entry.end() && !named) errorAt("name", "expects a string, got " + typeNameOf(*name));
-  checkKeys(entry, nested);
+  checkKeys(entry, nested, depth == 0);
   readProps(entry, go, "");
   if (auto it = entry.find("components"); it != entry.end()) addComponents(*it, go);
   if (auto it = entry.find("children"); it != entry.end()) {
@@ -145,8 +145,9 @@ bool TemplateLoader::nest(const Json& entry, GameObject& go) {
   return true;
 }
 
-void TemplateLoader::checkKeys(const Json& entry, bool nested) {
+void TemplateLoader::checkKeys(const Json& entry, bool nested, bool fileRoot) {
   for (auto it = entry.begin(); it != entry.end(); ++it) {
+    if (fileRoot && it.key() == "$schema") continue;  // the editor's pointer to the schema
     if (!contains(kObjectKeys, it.key())) {
       errorAt(it.key(), "unknown key (known: " + joined(kObjectKeys) + ")");
     } else if (it.key() == "overrides" && !nested) {

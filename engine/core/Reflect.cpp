@@ -12,6 +12,11 @@ const FieldInfo* ComponentType::findField(std::string_view n) const {
   return nullptr;
 }
 
+std::map<std::string, const std::vector<FieldInfo>*>& recordTypes() {
+  static std::map<std::string, const std::vector<FieldInfo>*> r;
+  return r;
+}
+
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry r;
   return r;

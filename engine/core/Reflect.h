@@ -7,6 +7,7 @@
 //
 // The same list feeds the template loader, `check`, and cloning on instantiate.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,7 +79,11 @@ struct FieldInfo {
   std::function<void(const Json&, void* owner, LoadContext&)> load;
   std::function<void(const void* src, void* dst)> copy;
   std::function<void(void* owner, const RemapTable&)> remap;
+  /// JSON Schema of the field's value, for editors (`critter-fusion schema`).
+  std::function<Json()> schema;
 };
+
+template <class V> Json codecSchema();
 
 template <class V, class = void> struct Codec;
 
@@ -110,6 +115,7 @@ class FieldList {
     f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, static_cast<Owner*>(o)->*member, ctx); };
     f.copy = [member](const void* s, void* d) { static_cast<Owner*>(d)->*member = static_cast<const Owner*>(s)->*member; };
     f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(static_cast<Owner*>(o)->*member, t); };
+    f.schema = &codecSchema<V>;
     out_.push_back(std::move(f));
     return *this;
   }
@@ -147,6 +153,7 @@ class TypeBuilder : public FieldList<T> {
     f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, self(o)->*member, ctx); };
     f.copy = [member](const void* s, void* d) { self(d)->*member = self(const_cast<void*>(s))->*member; };
     f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(self(o)->*member, t); };
+    f.schema = &codecSchema<V>;
     this->out_.push_back(std::move(f));
     return *this;
   }
@@ -208,10 +215,14 @@ class TypeRegistry {
   std::map<std::string, ComponentType*, std::less<>> byName_;
 };
 
+/// Every registered record type by name, with its fields (for the schema).
+std::map<std::string, const std::vector<FieldInfo>*>& recordTypes();
+
 /// Records (plain structs used as field values) describe their fields the same way.
 template <class R>
 bool registerRecord(const char* name, void (*describe)(FieldList<R>&)) {
   RecordInfo<R>::name() = name;
+  recordTypes()[name] = &RecordInfo<R>::fields();
   FieldList<R> list(RecordInfo<R>::fields());
   describe(list);
   return true;
@@ -238,6 +249,7 @@ bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char* 
 
 template <> struct Codec<bool> {
   static std::string typeName() { return "bool"; }
+  static Json schema() { return {{"type", "boolean"}}; }
   static void load(const Json& j, bool& v, LoadContext& ctx) {
     if (!j.is_boolean()) return ctx.error("expects a bool, got " + detail::jsonTypeName(j));
     v = j.get<bool>();
@@ -248,6 +260,9 @@ template <> struct Codec<bool> {
 template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static std::string typeName() { return "int"; }
+  static Json schema() {
+    return {{"type", "integer"}, {"minimum", std::numeric_limits<I>::min()}, {"maximum", std::numeric_limits<I>::max()}};
+  }
   static void load(const Json& j, I& v, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.error("expects an integer, got " + detail::jsonTypeName(j));
     v = j.get<I>();
@@ -258,6 +273,7 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
 template <class F>
 struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static std::string typeName() { return "float"; }
+  static Json schema() { return {{"type", "number"}}; }
   static void load(const Json& j, F& v, LoadContext& ctx) {
     if (!j.is_number()) return ctx.error("expects a number, got " + detail::jsonTypeName(j));
     v = j.get<F>();
@@ -267,6 +283,7 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <> struct Codec<std::string> {
   static std::string typeName() { return "string"; }
+  static Json schema() { return {{"type", "string"}}; }
   static void load(const Json& j, std::string& v, LoadContext& ctx) {
     if (!j.is_string()) return ctx.error("expects a string, got " + detail::jsonTypeName(j));
     v = j.get<std::string>();
@@ -278,6 +295,12 @@ template <int N>
 struct Codec<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string typeName() { return "vector of " + std::to_string(N); }
+  static Json schema() {
+    // A colour may be three numbers or a "#rrggbb[aa]" string as well (readFloats).
+    Json list = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", N == 4 ? 3 : N}, {"maxItems", N}};
+    if (N != 3 && N != 4) return list;
+    return {{"anyOf", {list, {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}}}}};
+  }
   static void load(const Json& j, V& v, LoadContext& ctx) {
     float tmp[4] = {0, 0, 0, 1};
     if (detail::readFloats(j, tmp, N, ctx, "numbers")) for (int i = 0; i < N; ++i) v[i] = tmp[i];
@@ -288,6 +311,11 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string typeName() { return EnumNames<E>::typeName; }
+  static Json schema() {
+    Json names = Json::array();
+    for (const auto& [name, value] : EnumNames<E>::values()) names.push_back(name);
+    return {{"enum", names}, {"description", EnumNames<E>::typeName}};
+  }
   static void load(const Json& j, E& v, LoadContext& ctx) {
     if (!j.is_string()) return ctx.error(std::string("expects a ") + EnumNames<E>::typeName + " name, got " + detail::jsonTypeName(j));
     const std::string s = j.get<std::string>();
@@ -319,6 +347,13 @@ template <class T> Object* convertRef(GameObject& go, std::string_view component
 
 template <class T> struct Codec<Ref<T>> {
   static std::string typeName() { return "reference to " + demangle(typeid(T).name()); }
+  static Json schema() {
+    std::string wanted = demangle(typeid(T).name());
+    if (wanted.rfind("cf::", 0) == 0) wanted.erase(0, 4);
+    return {{"type", {"string", "null"}},
+            {"pattern", "^(@|template:)"},
+            {"description", "a " + wanted + ": \"@Path\" or \"@Path#Type\" inside this template, or \"template:file.json\""}};
+  }
   static void load(const Json& j, Ref<T>& v, LoadContext& ctx) {
     if (j.is_null()) return v.reset();
     if (!j.is_string()) return ctx.error("expects a reference string, got " + detail::jsonTypeName(j));
@@ -332,6 +367,10 @@ template <class T> struct Codec<Ref<T>> {
 
 template <class T> struct Codec<std::shared_ptr<T>> {
   static std::string typeName() { return std::string(AssetKind<std::remove_const_t<T>>::kind) + " asset"; }
+  static Json schema() {
+    const std::string kind = AssetKind<std::remove_const_t<T>>::kind;
+    return {{"type", {"string", "null"}}, {"pattern", "^" + kind + ":.+"}, {"description", "a " + kind + " asset: \"" + kind + ":Name\""}};
+  }
   static void load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
     constexpr std::string_view kind = AssetKind<std::remove_const_t<T>>::kind;
     if (j.is_null()) return v.reset();
@@ -348,6 +387,7 @@ template <class T> struct Codec<std::shared_ptr<T>> {
 
 template <class V> struct Codec<std::vector<V>> {
   static std::string typeName() { return "list of " + Codec<V>::typeName(); }
+  static Json schema() { return {{"type", "array"}, {"items", codecSchema<V>()}}; }
   static void load(const Json& j, std::vector<V>& v, LoadContext& ctx) {
     if (!j.is_array()) return ctx.error("expects a list, got " + detail::jsonTypeName(j));
     v.clear();
@@ -366,6 +406,10 @@ template <class V> struct Codec<std::vector<V>> {
 template <class R>
 struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
   static std::string typeName() { return RecordInfo<R>::name().empty() ? std::string("record") : RecordInfo<R>::name(); }
+  static Json schema() {
+    if (RecordInfo<R>::name().empty()) return {{"type", "object"}};
+    return {{"$ref", "#/definitions/record." + RecordInfo<R>::name()}};
+  }
   static void load(const Json& j, R& v, LoadContext& ctx) {
     if (!j.is_object()) return ctx.error("expects a " + typeName() + " record, got " + detail::jsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -382,5 +426,16 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
     for (const auto& f : RecordInfo<R>::fields()) f.remap(&v, t);
   }
 };
+
+namespace detail {
+template <class V, class = void> struct HasSchema : std::false_type {};
+template <class V> struct HasSchema<V, std::void_t<decltype(Codec<V>::schema())>> : std::true_type {};
+}  // namespace detail
+
+/// The codec's schema, or a bare description for a codec that has none.
+template <class V> Json codecSchema() {
+  if constexpr (detail::HasSchema<V>::value) return Codec<V>::schema();
+  else return Json{{"description", Codec<V>::typeName()}};
+}
 
 }  // namespace cf
