@@ -41,7 +41,7 @@ std::vector<std::string> splitCommas(const std::string& s) {
 
 std::string usage() {
   return "usage: critter-fusion [play|simulate|check|shot] [options]\n"
-         "  play      [--size WxH] [--dev] [--autoplay]\n"
+         "  play      [--size WxH] [--dev [--watch]] [--autoplay]\n"
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
          "  check     [DATA_FOLDER]\n"
          "  schema    [--out FILE]   JSON Schema of the template files, for editors\n"
@@ -69,6 +69,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     std::optional<std::string> v;
     if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--all") {
@@ -105,6 +107,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.positional.push_back(a);
     }
   }
+  if (o.watch && !o.dev) return error = "--watch needs --dev", std::nullopt;
   return o;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Bot.h"
 #include "app/Commands.h"
+#include "app/DevTools.h"
 #include "app/GameSession.h"
 #include "app/Window.h"
 #include "engine/io/Random.h"
@@ -60,6 +61,11 @@ int runPlay(const Options& o) {
   }
   ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
   cf::Runtime& rt = session.runtime();
+  std::unique_ptr<DevTools> dev;
+  if (o.dev) {
+    dev = std::make_unique<DevTools>(*window, session, o.watch);
+    window->eventHook = [&dev](const SDL_Event& e) { return dev->handle(e); };
+  }
   std::unique_ptr<Bot> bot;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -75,10 +81,14 @@ int runPlay(const Options& o) {
       }
       bot->tick();
     }
+    if (dev) dev->update();
     rt.step(dt);
     window->render(rt);
+    if (dev) dev->draw(dt);
     window->present();
   }
+  window->eventHook = nullptr;
+  dev.reset();
   rt.quit();
   return 0;
 }

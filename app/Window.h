@@ -9,6 +9,7 @@
 //     window.present();              // swaps
 //   }
 //   runtime.quit();
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ class GameWindow {
   void render(cf::Runtime& runtime);
   /// Shows the frame drawn by render().
   void present();
+
+  /// Sees every event first (developer tools); true keeps it from the game.
+  std::function<bool(const SDL_Event&)> eventHook;
 
   cf::GlDevice& device() { return *device_; }
   glm::ivec2 drawableSize() const { return device_->drawableSize(); }

@@ -77,6 +77,13 @@ std::vector<const ComponentType*> TypeRegistry::all() {
 
 namespace detail {
 
+Json refText(ObjectId id) {
+  Object* o = Object::find(id);
+  if (auto* go = dynamic_cast<GameObject*>(o)) return "@" + go->path();
+  if (auto* c = dynamic_cast<Component*>(o)) return "@" + c->gameObject().path() + "#" + c->typeName();
+  return nullptr;
+}
+
 std::string jsonTypeName(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";

@@ -81,9 +81,12 @@ struct FieldInfo {
   std::function<void(void* owner, const RemapTable&)> remap;
   /// JSON Schema of the field's value, for editors (`critter-fusion schema`).
   std::function<Json()> schema;
+  /// The field's current value as template JSON (references as "@path" text), for debug views.
+  std::function<Json(const void* owner)> save;
 };
 
 template <class V> Json codecSchema();
+template <class V> Json codecSave(const V& v);
 
 template <class V, class = void> struct Codec;
 
@@ -116,6 +119,7 @@ class FieldList {
     f.copy = [member](const void* s, void* d) { static_cast<Owner*>(d)->*member = static_cast<const Owner*>(s)->*member; };
     f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(static_cast<Owner*>(o)->*member, t); };
     f.schema = &codecSchema<V>;
+    f.save = [member](const void* o) { return codecSave(static_cast<const Owner*>(o)->*member); };
     out_.push_back(std::move(f));
     return *this;
   }
@@ -154,6 +158,7 @@ class TypeBuilder : public FieldList<T> {
     f.copy = [member](const void* s, void* d) { self(d)->*member = self(const_cast<void*>(s))->*member; };
     f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(self(o)->*member, t); };
     f.schema = &codecSchema<V>;
+    f.save = [member](const void* o) { return codecSave(self(const_cast<void*>(o))->*member); };
     this->out_.push_back(std::move(f));
     return *this;
   }
@@ -244,12 +249,15 @@ bool registerRecord(const char* name, void (*describe)(FieldList<R>&)) {
 
 namespace detail {
 std::string jsonTypeName(const Json& j);
+/// A reference as template text: "@Path/To" or "@Path#Type"; null when empty.
+Json refText(ObjectId id);
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char* what);
 }  // namespace detail
 
 template <> struct Codec<bool> {
   static std::string typeName() { return "bool"; }
   static Json schema() { return {{"type", "boolean"}}; }
+  static Json save(bool v) { return v; }
   static void load(const Json& j, bool& v, LoadContext& ctx) {
     if (!j.is_boolean()) return ctx.error("expects a bool, got " + detail::jsonTypeName(j));
     v = j.get<bool>();
@@ -263,6 +271,7 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
   static Json schema() {
     return {{"type", "integer"}, {"minimum", std::numeric_limits<I>::min()}, {"maximum", std::numeric_limits<I>::max()}};
   }
+  static Json save(I v) { return v; }
   static void load(const Json& j, I& v, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.error("expects an integer, got " + detail::jsonTypeName(j));
     v = j.get<I>();
@@ -274,6 +283,7 @@ template <class F>
 struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static std::string typeName() { return "float"; }
   static Json schema() { return {{"type", "number"}}; }
+  static Json save(F v) { return v; }
   static void load(const Json& j, F& v, LoadContext& ctx) {
     if (!j.is_number()) return ctx.error("expects a number, got " + detail::jsonTypeName(j));
     v = j.get<F>();
@@ -284,6 +294,7 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 template <> struct Codec<std::string> {
   static std::string typeName() { return "string"; }
   static Json schema() { return {{"type", "string"}}; }
+  static Json save(const std::string& v) { return v; }
   static void load(const Json& j, std::string& v, LoadContext& ctx) {
     if (!j.is_string()) return ctx.error("expects a string, got " + detail::jsonTypeName(j));
     v = j.get<std::string>();
@@ -301,6 +312,11 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
     if (N != 3 && N != 4) return list;
     return {{"anyOf", {list, {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}}}}};
   }
+  static Json save(const V& v) {
+    Json out = Json::array();
+    for (int i = 0; i < N; ++i) out.push_back(v[i]);
+    return out;
+  }
   static void load(const Json& j, V& v, LoadContext& ctx) {
     float tmp[4] = {0, 0, 0, 1};
     if (detail::readFloats(j, tmp, N, ctx, "numbers")) for (int i = 0; i < N; ++i) v[i] = tmp[i];
@@ -316,6 +332,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     for (const auto& [name, value] : EnumNames<E>::values()) names.push_back(name);
     return {{"enum", names}, {"description", EnumNames<E>::typeName}};
   }
+  static Json save(E v) { return std::string(enumName(v)); }
   static void load(const Json& j, E& v, LoadContext& ctx) {
     if (!j.is_string()) return ctx.error(std::string("expects a ") + EnumNames<E>::typeName + " name, got " + detail::jsonTypeName(j));
     const std::string s = j.get<std::string>();
@@ -354,6 +371,7 @@ template <class T> struct Codec<Ref<T>> {
             {"pattern", "^(@|template:)"},
             {"description", "a " + wanted + ": \"@Path\" or \"@Path#Type\" inside this template, or \"template:file.json\""}};
   }
+  static Json save(const Ref<T>& v) { return detail::refText(v.id()); }
   static void load(const Json& j, Ref<T>& v, LoadContext& ctx) {
     if (j.is_null()) return v.reset();
     if (!j.is_string()) return ctx.error("expects a reference string, got " + detail::jsonTypeName(j));
@@ -371,6 +389,7 @@ template <class T> struct Codec<std::shared_ptr<T>> {
     const std::string kind = AssetKind<std::remove_const_t<T>>::kind;
     return {{"type", {"string", "null"}}, {"pattern", "^" + kind + ":.+"}, {"description", "a " + kind + " asset: \"" + kind + ":Name\""}};
   }
+  static Json save(const std::shared_ptr<T>& v) { return v ? Json(std::string(AssetKind<std::remove_const_t<T>>::kind) + ":...") : Json(); }
   static void load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
     constexpr std::string_view kind = AssetKind<std::remove_const_t<T>>::kind;
     if (j.is_null()) return v.reset();
@@ -388,6 +407,11 @@ template <class T> struct Codec<std::shared_ptr<T>> {
 template <class V> struct Codec<std::vector<V>> {
   static std::string typeName() { return "list of " + Codec<V>::typeName(); }
   static Json schema() { return {{"type", "array"}, {"items", codecSchema<V>()}}; }
+  static Json save(const std::vector<V>& v) {
+    Json out = Json::array();
+    for (const auto& e : v) out.push_back(codecSave(e));
+    return out;
+  }
   static void load(const Json& j, std::vector<V>& v, LoadContext& ctx) {
     if (!j.is_array()) return ctx.error("expects a list, got " + detail::jsonTypeName(j));
     v.clear();
@@ -410,6 +434,12 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
     if (RecordInfo<R>::name().empty()) return {{"type", "object"}};
     return {{"$ref", "#/definitions/record." + RecordInfo<R>::name()}};
   }
+  static Json save(const R& v) {
+    Json out = Json::object();
+    for (const auto& f : RecordInfo<R>::fields())
+      if (f.save) out[f.name] = f.save(&v);
+    return out;
+  }
   static void load(const Json& j, R& v, LoadContext& ctx) {
     if (!j.is_object()) return ctx.error("expects a " + typeName() + " record, got " + detail::jsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -428,9 +458,17 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
 };
 
 namespace detail {
+template <class V, class = void> struct HasSave : std::false_type {};
+template <class V> struct HasSave<V, std::void_t<decltype(Codec<V>::save(std::declval<const V&>()))>> : std::true_type {};
 template <class V, class = void> struct HasSchema : std::false_type {};
 template <class V> struct HasSchema<V, std::void_t<decltype(Codec<V>::schema())>> : std::true_type {};
 }  // namespace detail
+
+/// The value as template JSON, or null for a codec that cannot write one.
+template <class V> Json codecSave(const V& v) {
+  if constexpr (detail::HasSave<V>::value) return Codec<V>::save(v);
+  else return Json();
+}
 
 /// The codec's schema, or a bare description for a codec that has none.
 template <class V> Json codecSchema() {

@@ -40,6 +40,12 @@ GameObject& Scene::createPrototype(std::string name) {
   return ref;
 }
 
+void Scene::dropPrototypes(size_t first, size_t last) {
+  last = std::min(last, prototypes_.size());
+  if (first >= last) return;
+  prototypes_.erase(prototypes_.begin() + std::ptrdiff_t(first), prototypes_.begin() + std::ptrdiff_t(last));
+}
+
 std::unique_ptr<GameObject> Scene::detachRoot(GameObject& g) {
   for (auto list : {&roots_, &prototypes_}) {
     auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &g; });
