@@ -6,9 +6,10 @@ export ASAN_OPTIONS ?= detect_leaks=0
 BUILD ?= build/release
 TEST_BUILD ?= build/asan
 BENCH_BUILD ?= build/bench
+DEB_BUILD ?= build/deb
 ARGS ?=
 
-.PHONY: deps build play test bench check clean
+.PHONY: deps build play test bench check deb clean
 
 deps:
 	@bash scripts/deps.sh
@@ -34,6 +35,14 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@bash bench/simulate_speed.sh $(BENCH_BUILD)/critter-fusion
+
+# A .deb for Debian 12 desktops, checked by lintian and desktop-file-validate.
+deb:
+	@bash scripts/deps.sh dpkg-dev file lintian desktop-file-utils appstream
+	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF -DCF_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build $(DEB_BUILD) -j$(JOBS)
+	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	@bash packaging/check_deb.sh $(DEB_BUILD)
 
 clean:
 	rm -rf build

@@ -46,7 +46,8 @@ std::string usage() {
          "  check     [DATA_FOLDER]\n"
          "  schema    [--out FILE]   JSON Schema of the template files, for editors\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
-         "  every command: [--assets DIR] [--data-dir DIR]\n";
+         "  every command: [--assets DIR] [--data-dir DIR]\n"
+         "  critter-fusion --help | --version\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {

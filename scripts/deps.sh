@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# Extra package names on the command line are installed the same way.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
+pkgs=("$@"
+      build-essential cmake pkg-config libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
       libglm-dev libstb-dev libbullet-dev libsqlite3-dev libspdlog-dev libfmt-dev
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang
       python3 python3-jsonschema libtinygltf-dev libimgui-dev)

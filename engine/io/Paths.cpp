@@ -61,12 +61,26 @@ fs::path Paths::settingsFile(const fs::path& dataDirOverride) {
 
 fs::path Paths::builtInDataFolder() { return clean(CF_ASSETS_DIR); }
 
-fs::path Paths::resolveDataFolder(const fs::path& assetsArg, const fs::path& cwd) {
+fs::path Paths::programDir() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path();
+}
+
+fs::path Paths::installedDataFolder(const fs::path& programDir) {
+  const fs::path dir = programDir.empty() ? Paths::programDir() : programDir;
+  if (dir.empty()) return {};
+  return clean(dir / ".." / "share" / "critter-fusion");
+}
+
+fs::path Paths::resolveDataFolder(const fs::path& assetsArg, const fs::path& cwd, const fs::path& programDir) {
   std::error_code ec;
   const fs::path here = cwd.empty() ? fs::current_path(ec) : cwd;
   if (!assetsArg.empty()) return clean(here / assetsArg);  // an absolute argument replaces `here`
   const fs::path local = here / "Assets";
   if (fs::is_directory(local, ec)) return clean(local);
+  const fs::path installed = installedDataFolder(programDir);
+  if (!installed.empty() && fs::is_directory(installed, ec)) return installed;
   return builtInDataFolder();
 }
 

@@ -71,6 +71,21 @@ TEST(PathsTest, DataFolderIsTheArgumentThenLocalAssetsThenTheBuiltInOne) {
   EXPECT_EQ(Paths::resolveDataFolder("mine/../Assets", withoutAssets.path()), withoutAssets / "Assets");
 }
 
+TEST(PathsTest, AnInstalledProgramFindsItsDataBesideIt) {
+  test::TempDir prefix, elsewhere;
+  fs::create_directories(prefix / "bin");
+  const fs::path bin = prefix / "bin";
+  EXPECT_EQ(Paths::installedDataFolder(bin), prefix / "share" / "critter-fusion");
+  // Not installed yet: the folder the build recorded.
+  EXPECT_EQ(Paths::resolveDataFolder({}, elsewhere.path(), bin), Paths::builtInDataFolder());
+  fs::create_directories(prefix / "share" / "critter-fusion");
+  EXPECT_EQ(Paths::resolveDataFolder({}, elsewhere.path(), bin), prefix / "share" / "critter-fusion");
+  // A local Assets folder and --assets still come first.
+  fs::create_directories(elsewhere / "Assets");
+  EXPECT_EQ(Paths::resolveDataFolder({}, elsewhere.path(), bin), elsewhere / "Assets");
+  EXPECT_EQ(Paths::resolveDataFolder("/x/Data", elsewhere.path(), bin), fs::path("/x/Data"));
+}
+
 TEST(PathsTest, DataPathIsTheResolvedFolderUntilSet) {
   EXPECT_EQ(Paths::dataPath(), Paths::resolveDataFolder());
   Paths::setDataPath("/games/cf/Assets");
