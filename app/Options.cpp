@@ -45,6 +45,7 @@ std::string usage() {
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
          "  check     [DATA_FOLDER]\n"
          "  schema    [--out FILE]   JSON Schema of the template files, for editors\n"
+         "  import    MODEL.glb --out Assets/meshes/DIR [--prefab FILE] [--animator FILE] [--material NAME]\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
          "  every command: [--assets DIR] [--data-dir DIR]\n"
          "  critter-fusion --help | --version\n";

@@ -21,12 +21,10 @@ scene.render.fps = 30
 def paint(obj, colour, lower=None, split_z=None):
     """Vertex colours: `colour`, or `lower` below `split_z` (a belly, a muzzle)."""
     mesh = obj.data
-    layer = mesh.color_attributes.new("Col", "BYTE_COLOR", "CORNER")
-    for poly in mesh.polygons:
-        for li in poly.loop_indices:
-            v = mesh.vertices[mesh.loops[li].vertex_index].co
-            c = lower if lower is not None and v.z < split_z else colour
-            layer.data[li].color = (*c, 1.0)
+    layer = mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
+    for v in mesh.vertices:
+        c = lower if lower is not None and v.co.z < split_z else colour
+        layer.data[v.index].color = (*c, 1.0)
 
 
 def sphere(name, parent, location, scale, colour, lower=None, split_z=None, segments=20, rings=12):
@@ -79,5 +77,5 @@ action.name = "idle"
 body.animation_data.action.name = "idle"
 
 bpy.ops.export_scene.gltf(filepath=out, export_format="GLB", export_colors=True, export_morph=True,
-                          export_animations=True, export_nla_strips=False, export_apply=False)
+                          export_animations=True, export_nla_strips=False, export_apply=False, export_force_sampling=False)
 print("wrote", out)
