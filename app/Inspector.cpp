@@ -93,9 +93,10 @@ void Inspector::draw(cf::Runtime& runtime, cf::AssetStore& assets, const cf::Fra
 
 void Inspector::figures(const cf::FrameStats& stats, double frameSeconds) {
   smoothedFrame_ = smoothedFrame_ == 0 ? frameSeconds : smoothedFrame_ * 0.95 + frameSeconds * 0.05;
-  ImGui::Text("frame %.1f ms (%.0f fps)  draws %d  triangles %lld  meshes %d  ui %d", smoothedFrame_ * 1000,
-              smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, stats.meshBatches + stats.skies + stats.billboardBatches,
-              static_cast<long long>(stats.triangles), stats.meshes, stats.rects + stats.texts);
+  ImGui::Text("frame %.1f ms (%.0f fps)", smoothedFrame_ * 1000, smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0);
+  ImGui::SameLine();
+  ImGui::Text("draws %d", stats.meshBatches + stats.skies + stats.billboardBatches);
+  ImGui::Text("triangles %lld  meshes %d  ui %d", static_cast<long long>(stats.triangles), stats.meshes, stats.rects + stats.texts);
 }
 
 void Inspector::tree(cf::GameObject& go) {
