@@ -193,7 +193,12 @@ GameObject* AssetStore::templateFor(std::string_view relativePath, bool nesting,
       why = "cycle of nested templates: " + chain + rel;
       return nullptr;
     }
-    if (!e.root) why = e.failure;
+    if (e.loading) {
+      why = "\"template:" + rel + "\" refers to a template that is still being built (the file itself or one that "
+            "contains it); a field may link only to another template";
+      return nullptr;
+    }
+    if (!e.root) why = e.failure.empty() ? "template " + rel + " could not be loaded" : e.failure;
     return e.root;
   }
   TemplateEntry& e = templates_[rel];  // map nodes stay put while others are added

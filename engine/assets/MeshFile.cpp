@@ -84,6 +84,11 @@ std::shared_ptr<Mesh> readMesh(const Json& data, const std::string& name, FileCo
   ok = readList(data, "uvs", uvs, ctx) && ok;
   ok = readList(data, "colours", colours, ctx) && ok;
   if (!ok) return nullptr;
+  if (positions.empty()) {
+    FieldScope f(ctx, ".positions");
+    ctx.error("empty; a mesh needs the positions of its vertices");
+    return nullptr;
+  }
   auto mesh = std::make_shared<Mesh>();
   mesh->name = name;
   mesh->setPositions(positions);

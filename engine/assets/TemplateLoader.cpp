@@ -115,6 +115,7 @@ void TemplateLoader::buildObject(const Json& entry, GameObject& go, int depth) {
   if (nested && nest(entry, go) && named) go.name = name->get<std::string>();  // the copy brought its own name
   at(go);
   if (name != entry.end() && !named) errorAt("name", "expects a string, got " + typeNameOf(*name));
+  if (named) checkName(go.name, "name");
   checkKeys(entry, nested, depth == 0);
   readProps(entry, go, "");
   if (auto it = entry.find("components"); it != entry.end()) addComponents(*it, go);
@@ -143,6 +144,13 @@ bool TemplateLoader::nest(const Json& entry, GameObject& go) {
   }
   copyPrototype(*proto, go, scene_);
   return true;
+}
+
+// References and child look-ups are paths of names joined by '/'.
+void TemplateLoader::checkName(const std::string& name, const std::string& field) {
+  if (name.find('/') != std::string::npos)
+    errorAt(field, "\"" + name + "\" contains '/', which separates names in reference paths; rename it without '/'");
+  if (name.find('\0') != std::string::npos) errorAt(field, "the name contains a NUL character; rename it without one");
 }
 
 void TemplateLoader::checkKeys(const Json& entry, bool nested, bool fileRoot) {
@@ -278,8 +286,10 @@ void TemplateLoader::applyOverride(const Json& body, GameObject& target, GameObj
   for (auto it = body.begin(); it != body.end(); ++it)
     if (!contains(kOverrideKeys, it.key())) errorAt(label + "." + it.key(), "unknown key (known: " + joined(kOverrideKeys) + ")");
   if (auto it = body.find("name"); it != body.end()) {
-    if (it->is_string()) target.name = it->get<std::string>();
-    else errorAt(label + ".name", "expects a string, got " + typeNameOf(*it));
+    if (it->is_string()) {
+      target.name = it->get<std::string>();
+      checkName(target.name, label + ".name");
+    } else errorAt(label + ".name", "expects a string, got " + typeNameOf(*it));
   }
   readProps(body, target, label);
   auto comps = body.find("components");
@@ -309,6 +319,7 @@ void TemplateLoader::loadFields(const PendingFields& p) {
   at(*p.object);
   FieldScope base(*this, p.label);
   const ComponentType* type = p.component->type();
+  std::vector<std::string> failed;
   for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
     const std::string& key = it.key();
     if (key == "type") continue;
@@ -323,11 +334,28 @@ void TemplateLoader::loadFields(const PendingFields& p) {
       error("unknown field of " + (type ? type->name + " (" + knownFields(*type) + ")" : std::string("component")));
       continue;
     }
+    const size_t before = errorCount();
     try {
       info->load(it.value(), p.component, *this);
     } catch (const std::exception& e) {
       error(std::string("cannot load: ") + e.what());
     }
+    if (errorCount() != before) failed.push_back(key);
+  }
+  if (type) checkRules(p, *type, failed);
+}
+
+// A component made here answers for every field; an override only for the fields
+// it sets (the nested file answered for the rest). A field that failed to load
+// has been reported already.
+void TemplateLoader::checkRules(const PendingFields& p, const ComponentType& type, const std::vector<std::string>& failed) {
+  const bool override = p.label.rfind("overrides[", 0) == 0;
+  for (const FieldInfo& f : type.fields) {
+    if (!f.check) continue;
+    if (override && !p.fields->contains(f.name)) continue;
+    if (std::find(failed.begin(), failed.end(), f.name) != failed.end()) continue;
+    FieldScope scope(*this, "." + f.name);
+    f.check(p.component, f.rules, *this);
   }
 }
 

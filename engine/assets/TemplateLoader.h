@@ -14,6 +14,7 @@ namespace cf {
 class GameObject;
 class Scene;
 class Transform;
+struct ComponentType;
 
 class TemplateLoader : public FileContext {
  public:
@@ -36,6 +37,7 @@ class TemplateLoader : public FileContext {
   void buildObject(const Json& entry, GameObject& go, int depth);
   bool nest(const Json& entry, GameObject& go);
   void checkKeys(const Json& entry, bool nested, bool fileRoot);
+  void checkName(const std::string& name, const std::string& field);
   void readProps(const Json& entry, GameObject& go, const std::string& prefix);
   void readTransform(const Json& data, Transform& t);
   void addComponents(const Json& list, GameObject& go);
@@ -43,6 +45,7 @@ class TemplateLoader : public FileContext {
   void applyOverrides(const Json& overrides, GameObject& instance);
   void applyOverride(const Json& body, GameObject& target, GameObject& instance, const std::string& label);
   void loadFields(const PendingFields& p);
+  void checkRules(const PendingFields& p, const ComponentType& type, const std::vector<std::string>& failed);
   /// Loads one value through its codec; false (target untouched) when it reported a problem.
   template <class V> bool loadValue(const Json& j, V& target, const std::string& field);
   void at(const GameObject& go);

@@ -8,9 +8,49 @@ namespace {
 
 Json defRef(const std::string& def) { return {{"$ref", "#/definitions/" + def}}; }
 
+// Bounds of a number field hold for every number inside it (list entries, vector parts).
+void applyBounds(Json& s, const FieldRules& r) {
+  if (!s.is_object()) return;
+  if (s.contains("type") && (s["type"] == "number" || s["type"] == "integer")) {
+    if (r.min) {
+      s.erase("minimum");
+      s[r.minExclusive ? "exclusiveMinimum" : "minimum"] = *r.min;
+    }
+    if (r.max) {
+      s.erase("maximum");
+      s[r.maxExclusive ? "exclusiveMaximum" : "maximum"] = *r.max;
+    }
+  }
+  if (s.contains("items")) applyBounds(s["items"], r);
+  if (s.contains("anyOf"))
+    for (auto& alt : s["anyOf"]) applyBounds(alt, r);
+}
+
+// A required link or asset may not be null (for a list, no entry may be).
+void forbidNull(Json& s) {
+  if (!s.is_object()) return;
+  if (s.contains("items") && s.value("type", Json()) == "array") return forbidNull(s["items"]);
+  if (s.contains("type") && s["type"].is_array()) s["type"] = "string";
+}
+
+void describe(Json& s, const std::string& more) {
+  if (s.contains("$ref")) s = {{"allOf", {s}}};
+  const std::string d = s.value("description", std::string());
+  s["description"] = d.empty() ? more : d + "; " + more;
+}
+
 Json fieldSchema(const FieldInfo& f) {
   Json s = f.schema ? f.schema() : Json::object();
   if (!s.contains("description") && !s.contains("$ref")) s["description"] = f.typeName;
+  const FieldRules& r = f.rules;
+  applyBounds(s, r);
+  if (r.required) forbidNull(s);
+  if (s.value("type", Json()) == "array") {
+    if (r.nonEmpty) s["minItems"] = 1;
+    if (r.maxCount) s["maxItems"] = *r.maxCount;
+  }
+  if (!r.uniqueKey.empty()) describe(s, "no two entries share their " + r.uniqueKey);
+  if (!r.carries.empty()) describe(s, "the object it names carries a " + r.carries);
   return s;
 }
 
@@ -20,8 +60,16 @@ Json fieldsObject(const std::vector<FieldInfo>& fields, const std::string& typeN
   Json props = Json::object();
   if (withType) props["type"] = {{"const", typeName}};
   if (component) props["enabled"] = {{"type", "boolean"}, {"description", "false: the component starts disabled"}};
-  for (const auto& f : fields) props[f.name] = fieldSchema(f);
-  return {{"type", "object"}, {"title", typeName}, {"properties", props}, {"additionalProperties", false}};
+  Json required = Json::array();
+  if (withType) required.push_back("type");
+  for (const auto& f : fields) {
+    props[f.name] = fieldSchema(f);
+    // Entries and records must set their required links; an override changes what is there.
+    if ((withType || !component) && f.rules.required) required.push_back(f.name);
+  }
+  Json out = {{"type", "object"}, {"title", typeName}, {"properties", props}, {"additionalProperties", false}};
+  if (!required.empty()) out["required"] = required;
+  return out;
 }
 
 Json transformSchema() {

@@ -1,6 +1,8 @@
 #include "engine/core/Reflect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/io/Log.h"
 
@@ -75,13 +77,82 @@ std::vector<const ComponentType*> TypeRegistry::all() {
   return out;
 }
 
+FieldRules FieldRules::forEntries() const {
+  FieldRules r = *this;
+  r.nonEmpty = false;
+  r.maxCount.reset();
+  r.uniqueKey.clear();
+  return r;
+}
+
+bool FieldRules::allows(double v) const {
+  if (std::isnan(v)) return false;
+  if (min && (minExclusive ? !(v > *min) : !(v >= *min))) return false;
+  if (max && (maxExclusive ? !(v < *max) : !(v <= *max))) return false;
+  return true;
+}
+
+std::string FieldRules::boundsText() const {
+  if (min && max && !minExclusive && !maxExclusive) return fmt::format("from {} to {}", *min, *max);
+  std::string lo = min ? fmt::format("{} {}", minExclusive ? "above" : "at least", *min) : "";
+  std::string hi = max ? fmt::format("{} {}", maxExclusive ? "below" : "at most", *max) : "";
+  if (!lo.empty() && !hi.empty()) return lo + " and " + hi;
+  return lo + hi;
+}
+
 namespace detail {
 
 Json refText(ObjectId id) {
   Object* o = Object::find(id);
   if (auto* go = dynamic_cast<GameObject*>(o)) return "@" + go->path();
   if (auto* c = dynamic_cast<Component*>(o)) return "@" + c->gameObject().path() + "#" + c->typeName();
+  if (auto* t = dynamic_cast<Transform*>(o)) return "@" + t->gameObject().path();
   return nullptr;
+}
+
+bool readFloat(const Json& j, double max, double& out, LoadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.error("expects a number, got " + jsonTypeName(j));
+    return false;
+  }
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > max) {
+    ctx.error(fmt::format("{} does not fit a number field (expects a finite number of at most {:g} either way)", j.dump(), max));
+    return false;
+  }
+  out = d;
+  return true;
+}
+
+void checkNumber(double value, const FieldRules& rules, LoadContext& ctx) {
+  if (rules.allows(value)) return;
+  ctx.error(fmt::format("{} is out of range; expects a number {}", value, rules.boundsText()));
+}
+
+void reportMissing(const std::string& wanted, LoadContext& ctx) { ctx.error("not set; expects " + wanted); }
+
+void checkCarries(const Object* linked, const std::string& typeName, LoadContext& ctx) {
+  const GameObject* go = dynamic_cast<const GameObject*>(linked);
+  if (!go) {
+    if (const auto* c = dynamic_cast<const Component*>(linked)) go = &c->gameObject();
+    else if (const auto* t = dynamic_cast<const Transform*>(linked)) go = &t->gameObject();
+  }
+  if (!go) return;
+  for (const auto& c : go->components())
+    if (c->typeName() == typeName) return;
+  ctx.error(fmt::format("links to {}, which has no {}; expects an object that carries a {}", go->path(), typeName, typeName));
+}
+
+std::string shortTypeName(const std::type_info& type) {
+  std::string name = demangle(type.name());
+  if (name.rfind("cf::", 0) == 0) name.erase(0, 4);
+  return name;
+}
+
+void checkCount(size_t count, const FieldRules& rules, LoadContext& ctx) {
+  if (rules.nonEmpty && count == 0) ctx.error("empty; expects at least one entry");
+  if (rules.maxCount && count > *rules.maxCount)
+    ctx.error(fmt::format("{} entries; expects at most {}", count, *rules.maxCount));
 }
 
 std::string jsonTypeName(const Json& j) {
@@ -128,7 +199,12 @@ bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char*)
       ctx.error("expects a list of " + std::to_string(n) + " numbers, element " + std::to_string(i) + " is " + jsonTypeName(j[i]));
       return false;
     }
-    out[i] = j[i].get<float>();
+    ctx.pushField(fmt::format("[{}]", i));
+    double d = 0;
+    const bool fits = readFloat(j[i], double(std::numeric_limits<float>::max()), d, ctx);
+    ctx.popField();
+    if (!fits) return false;
+    out[i] = float(d);
   }
   return true;
 }

@@ -7,9 +7,14 @@
 //
 // The same list feeds the template loader, `check`, and cloning on instantiate.
 #include <functional>
+#include <cmath>
+#include <concepts>
 #include <limits>
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -73,9 +78,32 @@ std::string_view enumName(E value) {
 
 // ---- fields -------------------------------------------------------------------
 
+/// What a valid value of a field is, declared once beside the field. The loader
+/// checks every loaded value against it, so `check` and the game's start-up refuse
+/// the same data. Plain data, so that other tools (a schema writer, a debug view)
+/// read the rules as they are.
+struct FieldRules {
+  bool required = false;           ///< a link or asset that must be set (every entry, for a list)
+  bool nonEmpty = false;           ///< a list that needs at least one entry
+  std::optional<size_t> maxCount;  ///< a list of at most this many entries
+  std::optional<double> min, max;  ///< bounds of a number (of every element of a list or vector)
+  bool minExclusive = false;       ///< min itself is not allowed
+  bool maxExclusive = false;       ///< max itself is not allowed
+  std::string uniqueKey;           ///< a list of records: no two entries share this field's value
+  std::string carries;             ///< a linked object carries a component of this registered type
+
+  bool any() const { return required || nonEmpty || maxCount || min || max || !uniqueKey.empty() || !carries.empty(); }
+  /// The same rules without the list-level parts: what applies to each entry.
+  FieldRules forEntries() const;
+  /// "above 0 and below 180", "from 0 to 10000", "" when unbounded.
+  std::string boundsText() const;
+  bool allows(double v) const;
+};
+
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  FieldRules rules;
   std::function<void(const Json&, void* owner, LoadContext&)> load;
   std::function<void(const void* src, void* dst)> copy;
   std::function<void(void* owner, const RemapTable&)> remap;
@@ -83,6 +111,10 @@ struct FieldInfo {
   std::function<Json()> schema;
   /// The field's current value as template JSON (references as "@path" text), for debug views.
   std::function<Json(const void* owner)> save;
+  /// Reports through the context where the loaded value breaks `rules` (this field's own).
+  std::function<void(const void* owner, const FieldRules& rules, LoadContext&)> check;
+  /// The value as text, for fields that can key a list (enums, numbers, strings); else empty.
+  std::function<std::string(const void* owner)> text;
 };
 
 template <class V> Json codecSchema();
@@ -106,26 +138,67 @@ template <class R> struct RecordInfo {
   }
 };
 
-template <class Owner>
-class FieldList {
+template <class V> concept HasTextCodec = requires(const V& v) { { Codec<V>::text(v) } -> std::convertible_to<std::string>; };
+
+/// Registers fields of `Owner` whose owners are handed in as `Via*` (as void*),
+/// and the rules of the field registered last: `t.field("speed", &X::speed).above(0)`.
+template <class Owner, class Self, class Via = Owner>
+class FieldListBase {
  public:
-  explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
+  explicit FieldListBase(std::vector<FieldInfo>& out) : out_(out) {}
+
   template <class V>
-  FieldList& field(std::string name, V Owner::*member) {
+  Self& field(std::string name, V Owner::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = Codec<V>::typeName();
-    f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, static_cast<Owner*>(o)->*member, ctx); };
-    f.copy = [member](const void* s, void* d) { static_cast<Owner*>(d)->*member = static_cast<const Owner*>(s)->*member; };
-    f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(static_cast<Owner*>(o)->*member, t); };
+    f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, self(o)->*member, ctx); };
+    f.copy = [member](const void* s, void* d) { self(d)->*member = self(const_cast<void*>(s))->*member; };
+    f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(self(o)->*member, t); };
+    if constexpr (requires(const V& v, const FieldRules& r, LoadContext& c) { Codec<V>::check(v, r, c); })
+      f.check = [member](const void* o, const FieldRules& rules, LoadContext& ctx) {
+        Codec<V>::check(self(const_cast<void*>(o))->*member, rules, ctx);
+      };
+    if constexpr (HasTextCodec<V>)
+      f.text = [member](const void* o) { return std::string(Codec<V>::text(self(const_cast<void*>(o))->*member)); };
     f.schema = &codecSchema<V>;
-    f.save = [member](const void* o) { return codecSave(static_cast<const Owner*>(o)->*member); };
+    f.save = [member](const void* o) { return codecSave(self(const_cast<void*>(o))->*member); };
     out_.push_back(std::move(f));
-    return *this;
+    return me();
   }
 
+  /// A link or asset that must be set; for a list, every entry.
+  Self& required() { return rule([](FieldRules& r) { r.required = true; }); }
+  /// A list that needs at least one entry.
+  Self& nonEmpty() { return rule([](FieldRules& r) { r.nonEmpty = true; }); }
+  /// A list of at most `n` entries.
+  Self& maxCount(size_t n) { return rule([n](FieldRules& r) { r.maxCount = n; }); }
+  /// Numbers from `lo` to `hi`, both allowed.
+  Self& range(double lo, double hi) { return atLeast(lo).atMost(hi); }
+  Self& atLeast(double lo) { return rule([lo](FieldRules& r) { r.min = lo, r.minExclusive = false; }); }
+  Self& atMost(double hi) { return rule([hi](FieldRules& r) { r.max = hi, r.maxExclusive = false; }); }
+  /// Numbers strictly above `lo` / strictly below `hi`.
+  Self& above(double lo) { return rule([lo](FieldRules& r) { r.min = lo, r.minExclusive = true; }); }
+  Self& below(double hi) { return rule([hi](FieldRules& r) { r.max = hi, r.maxExclusive = true; }); }
+  /// A list of records in which no two entries share the value of field `key`.
+  Self& uniqueBy(std::string key) { return rule([&key](FieldRules& r) { r.uniqueKey = std::move(key); }); }
+  /// A link to an object that carries a component of the registered type `typeName`.
+  Self& carries(std::string typeName) { return rule([&typeName](FieldRules& r) { r.carries = std::move(typeName); }); }
+
  protected:
+  Self& me() { return static_cast<Self&>(*this); }
+  template <class Fn> Self& rule(Fn fn) {
+    if (!out_.empty()) fn(out_.back().rules);
+    return me();
+  }
+  static Owner* self(void* o) { return static_cast<Owner*>(static_cast<Via*>(o)); }
   std::vector<FieldInfo>& out_;
+};
+
+template <class Owner>
+class FieldList : public FieldListBase<Owner, FieldList<Owner>> {
+ public:
+  using FieldListBase<Owner, FieldList<Owner>>::FieldListBase;
 };
 
 // ---- component types ------------------------------------------------------------
@@ -143,25 +216,12 @@ struct ComponentType {
   const FieldInfo* findField(std::string_view n) const;
 };
 
+/// Component fields are handed their owner as a Component* (as void*); the cast
+/// back to T goes through Component so that a base at an offset still works.
 template <class T>
-class TypeBuilder : public FieldList<T> {
+class TypeBuilder : public FieldListBase<T, TypeBuilder<T>, Component> {
  public:
-  TypeBuilder(ComponentType& type) : FieldList<T>(type.fields), type_(type) {}
-  /// Component fields are handed their owner as a Component* (as void*); the cast
-  /// back to T goes through Component so that a base at an offset still works.
-  template <class V>
-  TypeBuilder& field(std::string name, V T::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = Codec<V>::typeName();
-    f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, self(o)->*member, ctx); };
-    f.copy = [member](const void* s, void* d) { self(d)->*member = self(const_cast<void*>(s))->*member; };
-    f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(self(o)->*member, t); };
-    f.schema = &codecSchema<V>;
-    f.save = [member](const void* o) { return codecSave(self(const_cast<void*>(o))->*member); };
-    this->out_.push_back(std::move(f));
-    return *this;
-  }
+  TypeBuilder(ComponentType& type) : FieldListBase<T, TypeBuilder<T>, Component>(type.fields), type_(type) {}
   /// Inherit the fields and events of a registered base type.
   template <class B> TypeBuilder& base() {
     type_.base = typeid(B);
@@ -174,7 +234,6 @@ class TypeBuilder : public FieldList<T> {
   }
 
  private:
-  static T* self(void* o) { return static_cast<T*>(static_cast<Component*>(o)); }
   ComponentType& type_;
 };
 
@@ -252,6 +311,17 @@ std::string jsonTypeName(const Json& j);
 /// A reference as template text: "@Path/To" or "@Path#Type"; null when empty.
 Json refText(ObjectId id);
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char* what);
+/// A JSON number as F, or a reported problem when it does not fit (too large, inf, NaN).
+bool readFloat(const Json& j, double max, double& out, LoadContext& ctx);
+/// Reports `value` when it lies outside the bounds of `rules`.
+void checkNumber(double value, const FieldRules& rules, LoadContext& ctx);
+/// Reports a required link or asset that is not set.
+void reportMissing(const std::string& wanted, LoadContext& ctx);
+/// Reports a linked object without a component of type `typeName`.
+void checkCarries(const Object* linked, const std::string& typeName, LoadContext& ctx);
+void checkCount(size_t count, const FieldRules& rules, LoadContext& ctx);
+/// "Transform" for cf::Transform, "SelectProp" for SelectProp.
+std::string shortTypeName(const std::type_info& type);
 }  // namespace detail
 
 template <> struct Codec<bool> {
@@ -263,8 +333,11 @@ template <> struct Codec<bool> {
     v = j.get<bool>();
   }
   static void remap(bool&, const RemapTable&) {}
+  static void check(const bool&, const FieldRules&, LoadContext&) {}
+  static std::string text(bool v) { return v ? "true" : "false"; }
 };
 
+// Whole numbers that do not fit the field's type are problems, never wrapped.
 template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static std::string typeName() { return "int"; }
@@ -274,9 +347,18 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
   static Json save(I v) { return v; }
   static void load(const Json& j, I& v, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.error("expects an integer, got " + detail::jsonTypeName(j));
+    using L = std::numeric_limits<I>;
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= std::uint64_t(L::max())
+                          : j.get<std::int64_t>() >= std::int64_t(L::min()) &&
+                                (std::is_unsigned_v<I> || j.get<std::int64_t>() <= std::int64_t(L::max()));
+    if (!fits)
+      return ctx.error(fmt::format("{} does not fit an integer field (expects {} to {})", j.dump(), L::min(), L::max()));
     v = j.get<I>();
   }
   static void remap(I&, const RemapTable&) {}
+  static void check(const I& v, const FieldRules& rules, LoadContext& ctx) { detail::checkNumber(double(v), rules, ctx); }
+  static std::string text(I v) { return std::to_string(v); }
 };
 
 template <class F>
@@ -285,10 +367,12 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static Json schema() { return {{"type", "number"}}; }
   static Json save(F v) { return v; }
   static void load(const Json& j, F& v, LoadContext& ctx) {
-    if (!j.is_number()) return ctx.error("expects a number, got " + detail::jsonTypeName(j));
-    v = j.get<F>();
+    double d = 0;
+    if (detail::readFloat(j, double(std::numeric_limits<F>::max()), d, ctx)) v = F(d);
   }
   static void remap(F&, const RemapTable&) {}
+  static void check(const F& v, const FieldRules& rules, LoadContext& ctx) { detail::checkNumber(double(v), rules, ctx); }
+  static std::string text(F v) { return fmt::format("{}", v); }
 };
 
 template <> struct Codec<std::string> {
@@ -300,6 +384,8 @@ template <> struct Codec<std::string> {
     v = j.get<std::string>();
   }
   static void remap(std::string&, const RemapTable&) {}
+  static void check(const std::string&, const FieldRules&, LoadContext&) {}
+  static std::string text(const std::string& v) { return "\"" + v + "\""; }
 };
 
 template <int N>
@@ -322,6 +408,14 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
     if (detail::readFloats(j, tmp, N, ctx, "numbers")) for (int i = 0; i < N; ++i) v[i] = tmp[i];
   }
   static void remap(V&, const RemapTable&) {}
+  static void check(const V& v, const FieldRules& rules, LoadContext& ctx) {
+    if (!rules.min && !rules.max) return;
+    for (int i = 0; i < N; ++i) {
+      ctx.pushField(fmt::format("[{}]", i));
+      detail::checkNumber(v[i], rules, ctx);
+      ctx.popField();
+    }
+  }
 };
 
 template <class E>
@@ -346,6 +440,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     ctx.error("unknown " + std::string(EnumNames<E>::typeName) + " \"" + s + "\" (known: " + known + ")");
   }
   static void remap(E&, const RemapTable&) {}
+  static void check(const E&, const FieldRules&, LoadContext&) {}
+  static std::string text(E v) { return std::string(enumName(v)); }
 };
 
 template <class T> Object* convertRef(GameObject& go, std::string_view component) {
@@ -381,6 +477,11 @@ template <class T> struct Codec<Ref<T>> {
     auto it = t.find(v.id());
     if (it != t.end()) v.setId(it->second);
   }
+  static void check(const Ref<T>& v, const FieldRules& rules, LoadContext& ctx) {
+    const T* linked = v.get();
+    if (!linked && rules.required) return detail::reportMissing("a reference to " + detail::shortTypeName(typeid(T)), ctx);
+    if (linked && !rules.carries.empty()) detail::checkCarries(linked, rules.carries, ctx);
+  }
 };
 
 template <class T> struct Codec<std::shared_ptr<T>> {
@@ -402,7 +503,12 @@ template <class T> struct Codec<std::shared_ptr<T>> {
     v = std::static_pointer_cast<T>(a);
   }
   static void remap(std::shared_ptr<T>&, const RemapTable&) {}
+  static void check(const std::shared_ptr<T>& v, const FieldRules& rules, LoadContext& ctx) {
+    if (!v && rules.required) detail::reportMissing("\"" + std::string(AssetKind<std::remove_const_t<T>>::kind) + ":Name\"", ctx);
+  }
 };
+
+template <class V> concept HasCheckCodec = requires(const V& v, const FieldRules& r, LoadContext& c) { Codec<V>::check(v, r, c); };
 
 template <class V> struct Codec<std::vector<V>> {
   static std::string typeName() { return "list of " + Codec<V>::typeName(); }
@@ -424,6 +530,38 @@ template <class V> struct Codec<std::vector<V>> {
   }
   static void remap(std::vector<V>& v, const RemapTable& t) {
     for (auto& e : v) Codec<V>::remap(e, t);
+  }
+  static void check(const std::vector<V>& v, const FieldRules& rules, LoadContext& ctx) {
+    detail::checkCount(v.size(), rules, ctx);
+    if constexpr (std::is_base_of_v<Record, V>)
+      if (!rules.uniqueKey.empty()) checkUnique(v, rules.uniqueKey, ctx);
+    if constexpr (HasCheckCodec<V>) {
+      const FieldRules each = rules.forEntries();
+      for (size_t i = 0; i < v.size(); ++i) {
+        ctx.pushField(fmt::format("[{}]", i));
+        Codec<V>::check(v[i], each, ctx);
+        ctx.popField();
+      }
+    }
+  }
+
+ private:
+  static void checkUnique(const std::vector<V>& v, const std::string& key, LoadContext& ctx) {
+    const FieldInfo* f = nullptr;
+    for (const auto& fi : RecordInfo<V>::fields())
+      if (fi.name == key) f = &fi;
+    if (!f || !f->text) return;
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < v.size(); ++i) {
+      std::string t = f->text(&v[i]);
+      auto first = std::find(seen.begin(), seen.end(), t);
+      if (first != seen.end()) {
+        ctx.pushField(fmt::format("[{}].{}", i, key));
+        ctx.error(fmt::format("{} {} again (first in entry [{}]); each {} may appear once", key, t, first - seen.begin(), key));
+        ctx.popField();
+      }
+      seen.push_back(std::move(t));
+    }
   }
 };
 
@@ -454,6 +592,14 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
   }
   static void remap(R& v, const RemapTable& t) {
     for (const auto& f : RecordInfo<R>::fields()) f.remap(&v, t);
+  }
+  static void check(const R& v, const FieldRules&, LoadContext& ctx) {
+    for (const auto& f : RecordInfo<R>::fields()) {
+      if (!f.check) continue;
+      ctx.pushField("." + f.name);
+      f.check(&v, f.rules, ctx);
+      ctx.popField();
+    }
   }
 };
 

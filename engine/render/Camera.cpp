@@ -8,9 +8,9 @@
 namespace cf {
 
 CF_COMPONENT(Camera) {
-  t.field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClip", &Camera::nearClip)
-      .field("farClip", &Camera::farClip)
+  t.field("fieldOfView", &Camera::fieldOfView).above(0).below(180)
+      .field("nearClip", &Camera::nearClip).above(0)
+      .field("farClip", &Camera::farClip).above(0)
       .field("isMain", &Camera::isMain);
 }
 

@@ -10,9 +10,9 @@ namespace cf {
 
 CF_COMPONENT(ParticleSystem) {
   t.field("emitting", &ParticleSystem::emitting)
-      .field("rate", &ParticleSystem::rate)
-      .field("burst", &ParticleSystem::burst)
-      .field("lifetime", &ParticleSystem::lifetime)
+      .field("rate", &ParticleSystem::rate).range(0, 10000)
+      .field("burst", &ParticleSystem::burst).range(0, 10000)
+      .field("lifetime", &ParticleSystem::lifetime).range(0, 600)
       .field("speed", &ParticleSystem::speed)
       .field("startSize", &ParticleSystem::startSize)
       .field("endSize", &ParticleSystem::endSize)
@@ -23,7 +23,7 @@ CF_COMPONENT(ParticleSystem) {
       .field("shapeRadius", &ParticleSystem::shapeRadius)
       .field("coneAngle", &ParticleSystem::coneAngle)
       .field("worldSpace", &ParticleSystem::worldSpace)
-      .field("maxParticles", &ParticleSystem::maxParticles);
+      .field("maxParticles", &ParticleSystem::maxParticles).range(0, 10000);
 }
 
 namespace {

@@ -29,7 +29,7 @@ CF_COMPONENT(UiImage) {
 }
 CF_COMPONENT(Text) {
   t.field("text", &Text::text)
-      .field("fontSize", &Text::fontSize)
+      .field("fontSize", &Text::fontSize).above(0).atMost(1000)
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)

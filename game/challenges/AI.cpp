@@ -9,14 +9,14 @@
 CF_COMPONENT(AI) {
   t.field("isEnd", &AI::isEnd);
   t.field("isFirst", &AI::isFirst);
-  t.field("level", &AI::level);
-  t.field("handFood", &AI::handFood);
+  t.field("level", &AI::level).required();
+  t.field("handFood", &AI::handFood).required();
   t.field("ani", &AI::ani);
-  t.field("panZi", &AI::panZi);
-  t.field("panZiTrs", &AI::panZiTrs);
+  t.field("panZi", &AI::panZi).required();
+  t.field("panZiTrs", &AI::panZiTrs).required();
   t.field("panziStartPos", &AI::panziStartPos);
   t.field("firstFood", &AI::firstFood);
-  t.field("allFood", &AI::allFood);
+  t.field("allFood", &AI::allFood).required();
   t.field("eatEffectTrs", &AI::eatEffectTrs);
   t.event("EatStart", &AI::EatStart);
   t.event("EatEnd", &AI::EatEnd);

@@ -8,11 +8,11 @@
 
 CF_COMPONENT(Action01) {
   t.base<ActionBase>();
-  t.field("EnemyTrs", &Action01::EnemyTrs);
-  t.field("AttackDis", &Action01::AttackDis);
+  t.field("EnemyTrs", &Action01::EnemyTrs).required();
+  t.field("AttackDis", &Action01::AttackDis).above(0).atMost(1000);
   t.field("playerState", &Action01::playerState);
   t.field("player", &Action01::player);
-  t.field("moveSpeed", &Action01::moveSpeed);
+  t.field("moveSpeed", &Action01::moveSpeed).above(0).atMost(100);
   t.field("isBegin", &Action01::isBegin);
 }
 

@@ -11,8 +11,8 @@
 
 CF_COMPONENT(Action02) {
   t.base<ActionBase>();
-  t.field("coconut", &Action02::coconut);
-  t.field("material", &Action02::material);
+  t.field("coconut", &Action02::coconut).required();
+  t.field("material", &Action02::material).required();
   t.field("renderers", &Action02::renderers);
   t.field("effect", &Action02::effect);
 }

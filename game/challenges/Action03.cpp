@@ -9,7 +9,7 @@
 
 CF_COMPONENT(Action03) {
   t.base<ActionBase>();
-  t.field("aI", &Action03::aI);
+  t.field("aI", &Action03::aI).required();
   t.field("camTrs", &Action03::camTrs);
 }
 

@@ -13,7 +13,7 @@
 #include "game/fusion/PlayerMove.h"
 
 CF_COMPONENT(AnimationEvent) {
-  t.field("playerMove", &AnimationEvent::playerMove);
+  t.field("playerMove", &AnimationEvent::playerMove).required();
   t.field("level", &AnimationEvent::level);
   t.field("lineMesh", &AnimationEvent::lineMesh);
   t.field("enemy", &AnimationEvent::enemy);

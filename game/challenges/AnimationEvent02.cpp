@@ -13,7 +13,7 @@
 #include "game/fusion/PlayerMove.h"
 
 CF_COMPONENT(AnimationEvent02) {
-  t.field("playerMove", &AnimationEvent02::playerMove);
+  t.field("playerMove", &AnimationEvent02::playerMove).required();
   t.field("level", &AnimationEvent02::level);
   t.field("treeTrs", &AnimationEvent02::treeTrs);
   t.field("coconutGo", &AnimationEvent02::coconutGo);

@@ -10,7 +10,7 @@
 #include "game/ui/UIManager.h"
 
 CF_COMPONENT(AnimationEvent03) {
-  t.field("level", &AnimationEvent03::level);
+  t.field("level", &AnimationEvent03::level).required();
   t.field("foods", &AnimationEvent03::foods);
   t.field("renderers", &AnimationEvent03::renderers);
   t.field("material", &AnimationEvent03::material);

@@ -6,7 +6,7 @@
 #include "game/flow/Level.h"
 #include "game/fusion/PlayerMove.h"
 
-CF_COMPONENT(Coconut) { t.field("level", &Coconut::level); }
+CF_COMPONENT(Coconut) { t.field("level", &Coconut::level).required(); }
 
 namespace {
 const cf::Vec3 kCloseUpOffset(5, 2, 0);

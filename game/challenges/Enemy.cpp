@@ -15,15 +15,15 @@
 #include "game/fusion/SelectPlayer.h"
 
 CF_COMPONENT(Enemy) {
-  t.field("level", &Enemy::level);
+  t.field("level", &Enemy::level).required();
   t.field("action01", &Enemy::action01);
-  t.field("maxHp", &Enemy::maxHp);
-  t.field("attackDis", &Enemy::attackDis);
-  t.field("moveSpeed", &Enemy::moveSpeed);
-  t.field("hitTrs", &Enemy::hitTrs);
-  t.field("shield", &Enemy::shield);
-  t.field("weapon", &Enemy::weapon);
-  t.field("helmet", &Enemy::helmet);
+  t.field("maxHp", &Enemy::maxHp).range(1, 1000000);
+  t.field("attackDis", &Enemy::attackDis).above(0).atMost(1000);
+  t.field("moveSpeed", &Enemy::moveSpeed).above(0).atMost(100);
+  t.field("hitTrs", &Enemy::hitTrs).required();
+  t.field("shield", &Enemy::shield).required();
+  t.field("weapon", &Enemy::weapon).required();
+  t.field("helmet", &Enemy::helmet).required();
   t.field("playerTrs", &Enemy::playerTrs);
   t.field("ani", &Enemy::ani);
   t.field("enemyState", &Enemy::enemyState);

@@ -1,3 +1,3 @@
 #include "game/challenges/PlayerData.h"
 
-CF_RECORD(PlayerData) { t.field("playerHP", &PlayerData::playerHP); }
+CF_RECORD(PlayerData) { t.field("playerHP", &PlayerData::playerHP).range(1, 1000000); }

@@ -11,13 +11,13 @@
 #include "game/ui/UIManager.h"
 
 CF_COMPONENT(EffectManager) {
-  t.field("electricShockGo", &EffectManager::electricShockGo);
-  t.field("electricShockGo02", &EffectManager::electricShockGo02);
-  t.field("materialMixGo", &EffectManager::materialMixGo);
-  t.field("hitEffect", &EffectManager::hitEffect);
-  t.field("flowing", &EffectManager::flowing);
-  t.field("fireFlowing", &EffectManager::fireFlowing);
-  t.field("eatEffect", &EffectManager::eatEffect);
+  t.field("electricShockGo", &EffectManager::electricShockGo).required();
+  t.field("electricShockGo02", &EffectManager::electricShockGo02).required();
+  t.field("materialMixGo", &EffectManager::materialMixGo).required();
+  t.field("hitEffect", &EffectManager::hitEffect).required();
+  t.field("flowing", &EffectManager::flowing).required();
+  t.field("fireFlowing", &EffectManager::fireFlowing).required();
+  t.field("eatEffect", &EffectManager::eatEffect).required();
   t.field("esGo", &EffectManager::esGo);
   t.field("esGo02", &EffectManager::esGo02);
   t.field("mmGo", &EffectManager::mmGo);
@@ -26,8 +26,8 @@ CF_COMPONENT(EffectManager) {
   t.field("pGo", &EffectManager::pGo);
   t.field("ffGo", &EffectManager::ffGo);
   t.field("eeGo", &EffectManager::eeGo);
-  t.field("startEffect", &EffectManager::startEffect);
-  t.field("endEffect", &EffectManager::endEffect);
+  t.field("startEffect", &EffectManager::startEffect).required();
+  t.field("endEffect", &EffectManager::endEffect).required();
   t.field("startGo", &EffectManager::startGo);
   t.field("endGo", &EffectManager::endGo);
 }

@@ -9,10 +9,10 @@
 
 CF_COMPONENT(Level) {
   t.field("levelType", &Level::levelType);
-  t.field("selectProp", &Level::selectProp);
-  t.field("mergeButton", &Level::mergeButton);
-  t.field("targetPoint", &Level::targetPoint);
-  t.field("selectPlayer", &Level::selectPlayer);
+  t.field("selectProp", &Level::selectProp).required();
+  t.field("mergeButton", &Level::mergeButton).required();
+  t.field("targetPoint", &Level::targetPoint).required();
+  t.field("selectPlayer", &Level::selectPlayer).required();
   t.field("playerMove", &Level::playerMove);
   t.field("playerType", &Level::playerType);
   t.field("GameOver", &Level::GameOver);

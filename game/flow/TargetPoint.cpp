@@ -3,16 +3,16 @@
 #include "engine/core/Reflect.h"
 
 CF_COMPONENT(TargetPoint) {
-  t.field("electricShockTrs", &TargetPoint::electricShockTrs);
-  t.field("materialMixPoint", &TargetPoint::materialMixPoint);
-  t.field("cameraTrsOnPlayerMove", &TargetPoint::cameraTrsOnPlayerMove);
-  t.field("TargetPointToPlayerMove", &TargetPoint::TargetPointToPlayerMove);
-  t.field("PKCameraPoint", &TargetPoint::PKCameraPoint);
-  t.field("hitEffectTrs", &TargetPoint::hitEffectTrs);
-  t.field("endPoint", &TargetPoint::endPoint);
-  t.field("secondMoveTrs", &TargetPoint::secondMoveTrs);
-  t.field("flyTargetTrs", &TargetPoint::flyTargetTrs);
-  t.field("coconutPlaneTrs", &TargetPoint::coconutPlaneTrs);
-  t.field("spiritCocountTrs", &TargetPoint::spiritCocountTrs);
-  t.field("targetPointPlayerSecond", &TargetPoint::targetPointPlayerSecond);
+  t.field("electricShockTrs", &TargetPoint::electricShockTrs).required();
+  t.field("materialMixPoint", &TargetPoint::materialMixPoint).required();
+  t.field("cameraTrsOnPlayerMove", &TargetPoint::cameraTrsOnPlayerMove).required();
+  t.field("TargetPointToPlayerMove", &TargetPoint::TargetPointToPlayerMove).required();
+  t.field("PKCameraPoint", &TargetPoint::PKCameraPoint).required();
+  t.field("hitEffectTrs", &TargetPoint::hitEffectTrs).required();
+  t.field("endPoint", &TargetPoint::endPoint).required();
+  t.field("secondMoveTrs", &TargetPoint::secondMoveTrs).required();
+  t.field("flyTargetTrs", &TargetPoint::flyTargetTrs).required();
+  t.field("coconutPlaneTrs", &TargetPoint::coconutPlaneTrs).required();
+  t.field("spiritCocountTrs", &TargetPoint::spiritCocountTrs).required();
+  t.field("targetPointPlayerSecond", &TargetPoint::targetPointPlayerSecond).required();
 }

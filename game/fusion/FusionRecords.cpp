@@ -3,17 +3,17 @@
 CF_RECORD(SelectMaterial) {
   t.field("materialType", &SelectMaterial::materialType);
   t.field("hideMaterialList", &SelectMaterial::hideMaterialList);
-  t.field("go", &SelectMaterial::go);
+  t.field("go", &SelectMaterial::go).required().carries("SelectObj");
 }
 
 CF_RECORD(SelectPropMaterial) {
   t.field("materialType", &SelectPropMaterial::materialType);
-  t.field("go", &SelectPropMaterial::go);
+  t.field("go", &SelectPropMaterial::go).required();
 }
 
 CF_RECORD(SelectMan) {
   t.field("playerType", &SelectMan::playerType);
-  t.field("go", &SelectMan::go);
+  t.field("go", &SelectMan::go).required();
 }
 
 CF_RECORD(Synthetic) {

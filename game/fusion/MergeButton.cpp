@@ -14,10 +14,10 @@
 
 CF_COMPONENT(MergeButton) {
   t.field("defaultMaterial", &MergeButton::defaultMaterial);
-  t.field("clickMaterial", &MergeButton::clickMaterial);
+  t.field("clickMaterial", &MergeButton::clickMaterial).required();
   t.field("isCanClick", &MergeButton::isCanClick);
   t.field("rd", &MergeButton::rd);
-  t.field("level", &MergeButton::level);
+  t.field("level", &MergeButton::level).required();
   t.field("isClick", &MergeButton::isClick);
 }
 

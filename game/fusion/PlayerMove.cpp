@@ -7,15 +7,15 @@
 #include "game/flow/TargetPoint.h"
 
 CF_COMPONENT(PlayerMove) {
-  t.field("level", &PlayerMove::level);
+  t.field("level", &PlayerMove::level).required();
   t.field("data", &PlayerMove::data);
   t.field("currentAction", &PlayerMove::currentAction);
   t.field("rg", &PlayerMove::rg);
-  t.field("ani", &PlayerMove::ani);
+  t.field("ani", &PlayerMove::ani).required();
   t.field("moveDirect", &PlayerMove::moveDirect);
   t.field("cam", &PlayerMove::cam);
   t.field("model", &PlayerMove::model);
-  t.field("moveSpeed", &PlayerMove::moveSpeed);
+  t.field("moveSpeed", &PlayerMove::moveSpeed).above(0).atMost(100);
 }
 
 namespace {

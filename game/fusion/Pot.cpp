@@ -5,10 +5,10 @@
 #include "engine/tween/Tween.h"
 
 CF_COMPONENT(Pot) {
-  t.field("go", &Pot::go);
-  t.field("targetTrs", &Pot::targetTrs);
+  t.field("go", &Pot::go).required();
+  t.field("targetTrs", &Pot::targetTrs).required();
   t.field("isLeft", &Pot::isLeft);
-  t.field("propMaterials", &Pot::propMaterials);
+  t.field("propMaterials", &Pot::propMaterials).uniqueBy("materialType");
 }
 
 namespace {

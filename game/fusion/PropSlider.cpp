@@ -11,7 +11,7 @@
 #include "game/ui/UIManager.h"
 
 CF_COMPONENT(PropSlider) {
-  t.field("fixedPoint", &PropSlider::fixedPoint);
+  t.field("fixedPoint", &PropSlider::fixedPoint).nonEmpty();
   t.field("selectProp", &PropSlider::selectProp);
   t.field("isCanMove", &PropSlider::isCanMove);
   t.field("downPos", &PropSlider::downPos);

@@ -7,7 +7,7 @@
 #include "game/fusion/SelectProp.h"
 
 CF_COMPONENT(PropTable) {
-  t.field("selectPropMaterials", &PropTable::selectPropMaterials);
+  t.field("selectPropMaterials", &PropTable::selectPropMaterials).nonEmpty().uniqueBy("materialType");
   t.field("currentProp", &PropTable::currentProp);
 }
 

@@ -16,7 +16,7 @@ CF_COMPONENT(SelectObj) {
   t.field("isY", &SelectObj::isY);
   t.field("defaultMaterial", &SelectObj::defaultMaterial);
   t.field("secDefaultMaterial", &SelectObj::secDefaultMaterial);
-  t.field("modelRenderer", &SelectObj::modelRenderer);
+  t.field("modelRenderer", &SelectObj::modelRenderer).required();
   t.field("secondRender", &SelectObj::secondRender);
   t.field("_vec3", &SelectObj::_vec3);
 }

@@ -5,8 +5,8 @@
 
 CF_COMPONENT(SelectPlayer) {
   t.field("playerType", &SelectPlayer::playerType);
-  t.field("selectMan", &SelectPlayer::selectMan);
-  t.field("defaultGo", &SelectPlayer::defaultGo);
+  t.field("selectMan", &SelectPlayer::selectMan).nonEmpty().uniqueBy("playerType");
+  t.field("defaultGo", &SelectPlayer::defaultGo).required();
   t.field("spiritCB", &SelectPlayer::spiritCB);
 }
 

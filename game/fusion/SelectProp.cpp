@@ -12,15 +12,15 @@
 #include "game/fusion/SelectObj.h"
 
 CF_COMPONENT(SelectProp) {
-  t.field("selectMaterials", &SelectProp::selectMaterials);
-  t.field("syntheticsList", &SelectProp::syntheticsList);
+  t.field("selectMaterials", &SelectProp::selectMaterials).nonEmpty().uniqueBy("materialType");
+  t.field("syntheticsList", &SelectProp::syntheticsList).nonEmpty().uniqueBy("materialType");
   t.field("doubleSyntheticsList", &SelectProp::doubleSyntheticsList);
-  t.field("firstPropTable", &SelectProp::firstPropTable);
-  t.field("secondPropTable", &SelectProp::secondPropTable);
-  t.field("firstPot", &SelectProp::firstPot);
-  t.field("secondPot", &SelectProp::secondPot);
-  t.field("level", &SelectProp::level);
-  t.field("hideMaterial", &SelectProp::hideMaterial);
+  t.field("firstPropTable", &SelectProp::firstPropTable).required();
+  t.field("secondPropTable", &SelectProp::secondPropTable).required();
+  t.field("firstPot", &SelectProp::firstPot).required();
+  t.field("secondPot", &SelectProp::secondPot).required();
+  t.field("level", &SelectProp::level).required();
+  t.field("hideMaterial", &SelectProp::hideMaterial).required();
   t.field("isMerge", &SelectProp::isMerge);
   t.field("isSlider", &SelectProp::isSlider);
 }

@@ -27,6 +27,18 @@ CF_COMPONENT(FixtureTable) {
   t.field("thing", &FixtureTable::thing);
 }
 
+CF_COMPONENT(FixtureRules) {
+  t.field("anchor", &FixtureRules::anchor).required();
+  t.field("mover", &FixtureRules::mover).carries("FixtureMover");
+  t.field("slots", &FixtureRules::slots).nonEmpty().uniqueBy("mood");
+  t.field("speed", &FixtureRules::speed).above(0).atMost(10);
+  t.field("angle", &FixtureRules::angle).above(0).below(180);
+  t.field("count", &FixtureRules::count).range(0, 100);
+  t.field("weights", &FixtureRules::weights).maxCount(3).range(0, 1);
+  t.field("material", &FixtureRules::material).required();
+  t.field("small", &FixtureRules::small);
+}
+
 namespace {
 [[maybe_unused]] const bool kThingKind = cf::registerAssetKind(
     {"fixturekind", "fixturekinds", [](const nlohmann::json& data, const std::string&, const cf::AssetReport& report) {

@@ -58,3 +58,17 @@ class FixtureTable : public cf::Component {
   std::shared_ptr<cf::Image> sprite;
   std::shared_ptr<FixtureThing> thing;
 };
+
+/// Fields with rules: what valid means is declared where the fields are registered.
+class FixtureRules : public cf::Component {
+ public:
+  cf::Ref<cf::Transform> anchor;         // required
+  cf::Ref<cf::GameObject> mover;         // optional, but must carry a FixtureMover
+  std::vector<FixtureSlot> slots;        // at least one, moods unique
+  float speed = 1;                       // above 0, at most 10
+  float angle = 60;                      // above 0, below 180
+  int count = 1;                         // 0 to 100
+  std::vector<float> weights;            // at most 3, each from 0 to 1
+  std::shared_ptr<cf::Material> material;  // required
+  std::int8_t small = 0;                 // whatever fits
+};

@@ -94,6 +94,52 @@ const BadCase kBadCases[] = {
      "t.json: R/H: overrides[.].components[FixtureMover].mood", "unknown FixtureMood \"Bored\""},
     {"override unknown key", R"({"name":"R","children":[{"template":"prefabs/hero.json","overrides":{"":{"speed":1}}}]})",
      "t.json: R/Hero: overrides[].speed", "unknown key"},
+    // Field rules: one broken rule at a time on an otherwise valid FixtureRules.
+    {"required link missing", R"({"name":"R","components":[{"type":"FixtureRules","material":"material:Burnt","slots":[{}]}]})",
+     "t.json: R: components[FixtureRules].anchor", "not set; expects a reference to Transform"},
+    {"required link null", R"({"name":"R","components":[{"type":"FixtureRules","anchor":null,"material":"material:Burnt","slots":[{}]}]})",
+     "t.json: R: components[FixtureRules].anchor", "not set"},
+    {"required asset missing", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","slots":[{}]}]})",
+     "t.json: R: components[FixtureRules].material", "not set; expects \"material:Name\""},
+    {"empty list", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[]}]})",
+     "t.json: R: components[FixtureRules].slots", "empty; expects at least one entry"},
+    {"too many entries",
+     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"weights":[0,0,0,0]}]})",
+     "t.json: R: components[FixtureRules].weights", "4 entries; expects at most 3"},
+    {"duplicated entry",
+     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{"mood":"Angry"},{"mood":"Calm"},{"mood":"Angry"}]}]})",
+     "t.json: R: components[FixtureRules].slots[2].mood", "mood Angry again (first in entry [0])"},
+    {"zero where above 0 is wanted",
+     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"speed":0}]})",
+     "t.json: R: components[FixtureRules].speed", "0 is out of range; expects a number above 0 and at most 10"},
+    {"negative", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"speed":-1}]})",
+     "t.json: R: components[FixtureRules].speed", "-1 is out of range"},
+    {"exclusive upper bound", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"angle":180}]})",
+     "t.json: R: components[FixtureRules].angle", "expects a number above 0 and below 180"},
+    {"count above its bound", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"count":2147483647}]})",
+     "t.json: R: components[FixtureRules].count", "expects a number from 0 to 100"},
+    {"list element out of range",
+     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"weights":[0,1,1.5]}]})",
+     "t.json: R: components[FixtureRules].weights[2]", "1.5 is out of range"},
+    {"float beyond float", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"speed":1e39}]})",
+     "t.json: R: components[FixtureRules].speed", "does not fit a number field"},
+    {"integer beyond int", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"count":99999999999}]})",
+     "t.json: R: components[FixtureRules].count", "99999999999 does not fit an integer field (expects -2147483648 to 2147483647)"},
+    {"unsigned beyond int", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"count":18446744073709551615}]})",
+     "t.json: R: components[FixtureRules].count", "18446744073709551615 does not fit an integer field"},
+    {"integer beyond a small type", R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"small":-129}]})",
+     "t.json: R: components[FixtureRules].small", "-129 does not fit an integer field (expects -128 to 127)"},
+    {"vector component beyond float", R"({"name":"R","transform":{"position":[0,1e39,0]}})", "t.json: R: transform.position[1]",
+     "does not fit a number field"},
+    {"link to an object without the wanted component",
+     R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"mover":"@A"}],"children":[{"name":"A"}]})",
+     "t.json: R: components[FixtureRules].mover", "links to R/A, which has no FixtureMover; expects an object that carries a FixtureMover"},
+    {"override breaking a rule",
+     R"({"name":"R","children":[{"template":"prefabs/hero.json","name":"H","overrides":{".":{"components":{"FixtureMover":{"speed":1}}}}},
+         {"name":"S","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt","slots":[{}],"speed":11}]}]})",
+     "t.json: R/S: components[FixtureRules].speed", "11 is out of range"},
+    {"slash in a name", R"({"name":"R","children":[{"name":"A/B"}]})", "t.json: R/A/B: name", "contains '/'"},
+    {"NUL in a name", "{\"name\":\"R\",\"children\":[{\"name\":\"A\\u0000B\"}]}", "t.json: R/A\\x00B: name", "NUL character"},
 };
 
 class TemplateErrors : public ::testing::TestWithParam<BadCase> {};
@@ -126,6 +172,19 @@ TEST(TemplateLoader, KeepsGoingAfterEveryFault) {
   EXPECT_EQ(root->getComponent<FixtureMover>()->speed, 1);
   EXPECT_EQ(root->find("A")->getComponent<FixtureLevel>()->number, 3);
   EXPECT_EQ(root->find("B")->transform().localScale, Vec3(1));
+}
+
+TEST(TemplateLoader, ValuesOnTheBoundsOfTheirRulesLoad) {
+  Scene scene;
+  AssetStore store(scene);
+  store.load(kGood);
+  GameObject* root = store.loadTemplateText(R"({"name":"R","components":[{"type":"FixtureRules","anchor":"@","material":"material:Burnt",
+      "mover":"@M","slots":[{"mood":"Calm"},{"mood":"Angry"},{"mood":"Sleepy"}],"speed":10,"angle":179.9,"count":0,"weights":[0,1],"small":-128}],
+      "children":[{"name":"M","components":[{"type":"FixtureMover"}]}]})",
+                                            "t.json");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(store.problems(), std::vector<std::string>{});
+  EXPECT_EQ(root->getComponent<FixtureRules>()->small, -128);
 }
 
 TEST(TemplateLoader, ReferencesResolveToObjectsDefinedLaterInTheFile) {

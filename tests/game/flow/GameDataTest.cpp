@@ -54,11 +54,10 @@ TEST_F(GameDataTest, UnsetEntriesAndMissingSingletons) {
 
 class GameDataFolderTest : public cftest::GameFixture {
  protected:
+  // The shipped levels, materials and prefabs, under a scene of the test's own.
   GameDataFolderTest() {
-    fs::create_directories(dir / "levels");
-    write("materials.json", R"({ "Sky1": { "shading": "Unlit" }, "Sky2": { "shading": "Unlit" } })");
-    write("levels/level01.json", R"({ "name": "Level01", "components": [{ "type": "Level" }, { "type": "TargetPoint" }] })");
-    write("levels/level02.json", R"({ "name": "Level02", "components": [{ "type": "Level" }, { "type": "TargetPoint" }] })");
+    fs::copy(CF_ASSETS_DIR, dir.path(), fs::copy_options::recursive);
+    fs::remove(dir / "scene.json");
   }
   void write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
   void writeScene(const std::string& levels, const std::string& skyList) {
@@ -72,7 +71,7 @@ class GameDataFolderTest : public cftest::GameFixture {
 };
 
 TEST_F(GameDataFolderTest, GoodFolderPassesTheCheck) {
-  writeScene(R"(["template:levels/level01.json", "template:levels/level02.json"])", R"(["material:Sky1", "material:Sky2"])");
+  writeScene(R"(["template:levels/level01.json", "template:levels/level02.json"])", R"(["material:Sky01", "material:Sky02"])");
   EXPECT_EQ(cf::checkDataFolder(dir.path()), Texts{});
 }
 
@@ -88,14 +87,14 @@ TEST_F(GameDataFolderTest, EmptyLevelListIsReportedAndTheGameDoesNotStart) {
 }
 
 TEST_F(GameDataFolderTest, MissingSkyIsReported) {
-  writeScene(R"(["template:levels/level01.json", "template:levels/level02.json"])", R"(["material:Sky1"])");
+  writeScene(R"(["template:levels/level01.json", "template:levels/level02.json"])", R"(["material:Sky01"])");
   EXPECT_EQ(cf::checkDataFolder(dir.path()),
             Texts{"scene.json: Scene/Game: components[ChangeSkyBox].textures: 1 sky materials for 2 levels; every "
                   "level index needs one"});
 }
 
 TEST_F(GameDataFolderTest, LoadedSceneStartsAtTheFirstLevelTemplate) {
-  writeScene(R"(["template:levels/level01.json", "template:levels/level02.json"])", R"(["material:Sky1", "material:Sky2"])");
+  writeScene(R"(["template:levels/level01.json", "template:levels/level02.json"])", R"(["material:Sky01", "material:Sky02"])");
   cf::AssetStore store(scene());
   store.load(dir.path());
   ASSERT_NE(cf::loadSceneFile(store), nullptr) << ::testing::PrintToString(store.problems());
