@@ -8,9 +8,9 @@ foreach(tool make_meshes make_sprites)
 endforeach()
 set(CF_VALIDATE ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/validate_templates.py)
 add_test(NAME schema.shipped_templates_validate COMMAND ${CF_VALIDATE})
-# A level with a misspelt field and a short position: both are named.
+# A level with a misspelt field, missing required links and a short position: all are named.
 add_test(NAME schema.typos_are_named
   COMMAND ${CF_VALIDATE} --assets ${CMAKE_CURRENT_SOURCE_DIR}/data/schema
           --schema ${PROJECT_SOURCE_DIR}/Assets/schema/template.schema.json)
 set_tests_properties(schema.typos_are_named PROPERTIES
-  PASS_REGULAR_EXPRESSION "level01.json: /components\\[0\\]: .*'levelTyp' was unexpected.*\n.*2 template files checked, 2 problem")
+  PASS_REGULAR_EXPRESSION "level01.json: /components\\[0\\]: .*'levelTyp' was unexpected.*\n.*'selectProp' is a required property.*2 template files checked, 6 problem")
