@@ -251,7 +251,10 @@ void Bot::tick() {
       break;
     case Stage::Coins: {
       auto* gm = rt_.scene().findFirst<GameManager>();
-      if ((gm && gm->money >= coinsBefore_ + 100) || now - nextAt_ > 4) stage_ = Stage::Done;
+      // The balance is paid at Next; done once the flying coins have brought the counter there.
+      auto main = ui->mainPanel();
+      const bool paid = gm && gm->money >= GameManager::AddCoins(coinsBefore_, WinPanel::kReward);
+      if ((paid && main && main->ShownCoins() >= gm->money) || now - nextAt_ > 4) stage_ = Stage::Done;
       break;
     }
     case Stage::Reload:

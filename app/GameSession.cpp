@@ -35,10 +35,12 @@ bool GameSession::boot(std::string& error) {
   }
   cf::Paths::setDataPath(folder);
 
+  assets_->load(folder);
+  const GameObject* proto = assets_->loadTemplate("scene.json");
+  if (proto && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
   if (persistent_ || !options_.dataDir.empty())
     cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
 
-  assets_->load(folder);
   if (!cf::loadSceneFile(*assets_)) {
     error = "the game data in " + folder.string() + " has problems:";
     for (const auto& p : assets_->problems()) error += "\n  " + p;

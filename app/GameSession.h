@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the runtime, the saved settings, the editor data and
 // the live scene, booted the same way for play, simulate and shot.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class GameSession {
   /// Loads the data and starts the scene; false with a message when the data
   /// is bad (the game refuses to start rather than crash).
   bool boot(std::string& error);
+  /// Run by boot on the loaded scene data before the settings file is opened,
+  /// so a refusal (false with a message) leaves nothing on disk.
+  std::function<bool(const cf::GameObject& sceneTemplate, std::string& error)> checkBeforeSettings;
 
   /// Starts the game afresh in the same process: the live scene goes, the
   /// settings start empty again and a new copy of the scene goes live. The

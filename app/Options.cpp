@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <sstream>
 
 namespace app {
 namespace {
@@ -12,14 +12,15 @@ bool parseInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool parseDouble(const std::string& s, double& out) {
-  try {
-    size_t n = 0;
-    out = std::stod(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
+bool parseSeed(const std::string& s, uint32_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Plain decimal seconds: no "inf", "nan", hex or surrounding blanks.
+bool parseSeconds(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -28,13 +29,18 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return parseInt(s.substr(0, x), w) && parseInt(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
 
-std::vector<std::string> splitCommas(const std::string& s) {
-  std::vector<std::string> out;
-  std::stringstream ss(s);
-  std::string item;
-  while (std::getline(ss, item, ','))
-    if (!item.empty()) out.push_back(item);
-  return out;
+// "Fire,Spider" -> {"Fire", "Spider"}; false when any item is empty (",,", "Fire,").
+bool splitCommas(const std::string& s, std::vector<std::string>& out) {
+  out.clear();
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = s.find(',', from);
+    const std::string item = s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (item.empty()) return false;
+    out.push_back(item);
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
 }
 
 }  // namespace
@@ -84,29 +90,35 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--assets" || a == "--data-dir" || a == "--size" || a == "--level" || a == "--pick" ||
                a == "--limit" || a == "--seed" || a == "--out" || a == "--at") {
       if (!(v = value(a))) return std::nullopt;
+      // An empty folder would silently mean the default one (the player's own save).
+      if (v->empty()) return error = a + " needs a value", std::nullopt;
       int n = 0;
       double d = 0;
       if (a == "--assets") o.assets = *v;
       else if (a == "--data-dir") o.dataDir = *v;
       else if (a == "--out") o.out = *v;
-      else if (a == "--pick") o.picks = splitCommas(*v);
-      else if (a == "--size") {
+      else if (a == "--pick") {
+        if (!splitCommas(*v, o.picks)) return error = "--pick expects Kind[,Kind], got \"" + *v + "\"", std::nullopt;
+      } else if (a == "--size") {
         if (!parseSize(*v, o.width, o.height)) return error = "--size expects WxH, got \"" + *v + "\"", std::nullopt;
       } else if (a == "--level") {
         if (!parseInt(*v, n) || n < 1) return error = "--level expects a level number from 1, got \"" + *v + "\"", std::nullopt;
         o.level = n;
       } else if (a == "--seed") {
-        if (!parseInt(*v, n) || n < 0) return error = "--seed expects a number, got \"" + *v + "\"", std::nullopt;
-        o.seed = uint32_t(n);
+        if (!parseSeed(*v, o.seed))
+          return error = "--seed expects a number from 0 to 4294967295, got \"" + *v + "\"", std::nullopt;
       } else if (a == "--limit" || a == "--at") {
-        if (!parseDouble(*v, d) || d < 0) return error = a + " expects seconds, got \"" + *v + "\"", std::nullopt;
+        if (!parseSeconds(*v, d))
+          return error = a + " expects seconds from 0 to " + std::to_string(int(kMaxSeconds)) + ", got \"" + *v + "\"",
+                 std::nullopt;
         (a == "--limit" ? o.limit : o.at) = d;
       }
     } else if (!a.empty() && a[0] == '-') {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     } else {
-      o.positional.push_back(a);
+      error = "unexpected argument \"" + a + "\"";
+      return std::nullopt;
     }
   }
   if (o.watch && !o.dev) return error = "--watch needs --dev", std::nullopt;

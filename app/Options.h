@@ -26,8 +26,10 @@ struct Options {
   uint32_t seed = 1;               // --seed N
   std::filesystem::path out;       // --out FILE.png
   double at = 0;                   // --at SECONDS
-  std::vector<std::string> positional;
 };
+
+/// The longest run --limit and --at may ask for, in game seconds (a level plays in well under a minute).
+inline constexpr double kMaxSeconds = 600;
 
 /// Parses argv; on a bad option returns nullopt and fills `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);

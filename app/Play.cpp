@@ -53,7 +53,8 @@ int runPlay(const Options& o) {
   Options sized = o;
   sized.width = window->drawableSize().x;
   sized.height = window->drawableSize().y;
-  GameSession session(sized, true);
+  // The demo bot's coins are not the player's: kept in memory unless --data-dir asks otherwise.
+  GameSession session(sized, !o.autoplay);
   std::string error;
   if (!session.boot(error)) {
     std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 // critter-fusion shot: plays a level headless with the simulate bot up to a
 // moment, renders that frame off screen and writes the PNG.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/Bot.h"
@@ -11,15 +13,57 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlDevice.h"
+#include "game/flow/LevelManager.h"
 
 namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Empty when `out` can take the PNG: a file (new, or an old one to replace) in a folder that exists.
+std::string outputProblem(const fs::path& out) {
+  if (out.empty()) return "--out FILE.png is required";
+  if (!out.has_filename()) return "--out " + out.string() + " names a folder, not a file";
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(out, ec);
+  if (fs::exists(own) && !fs::is_regular_file(fs::status(out, ec)))
+    return "--out " + out.string() + " exists and is not a file";
+  const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return "--out " + out.string() + ": the folder " + folder.string() + " does not exist";
+  return {};
+}
+
+bool levelExists(int level, const cf::GameObject& sceneTemplate, std::string& error) {
+  const auto* lm = sceneTemplate.getComponentInChildren<LevelManager>();
+  const int count = lm ? int(lm->levelList.size()) : 0;
+  if (level <= count) return true;
+  error = "there is no level " + std::to_string(level) + " (the game has " + std::to_string(count) + ")";
+  return false;
+}
+
+// The PNG is written beside `out` and moved over it only once complete, so a
+// failed shot never leaves a stale or half file under the asked-for name.
+bool writeShot(cf::SceneRenderer& renderer, const fs::path& out) {
+  const fs::path partial = out.string() + ".part-" + std::to_string(getpid());
+  cf::requestScreenCapture(partial);
+  renderer.render();
+  std::error_code ec;
+  if (cf::pendingScreenCaptures() == 0 && fs::is_regular_file(partial, ec)) {
+    fs::rename(partial, out, ec);
+    if (!ec) return true;
+  }
+  fs::remove(partial, ec);
+  return false;
+}
+
+}  // namespace
 
 int runShot(const Options& o) {
-  if (o.out.empty()) {
-    std::fputs("critter-fusion shot: --out FILE.png is required\n", stderr);
+  std::string error = outputProblem(o.out);
+  if (!error.empty()) {
+    std::fprintf(stderr, "critter-fusion shot: %s\n", error.c_str());
     return 2;
   }
-  std::string error;
   auto picks = parsePicks(o.picks, error);
   if (!picks) {
     std::fprintf(stderr, "critter-fusion shot: %s\n", error.c_str());
@@ -35,8 +79,12 @@ int runShot(const Options& o) {
     return 1;
   }
   GameSession session(o, false);
+  const int level = o.level.value_or(1);
+  session.checkBeforeSettings = [level](const cf::GameObject& scene, std::string& why) {
+    return levelExists(level, scene, why);
+  };
   if (!session.boot(error)) {
-    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
+    std::fprintf(stderr, "critter-fusion shot: %s\n", error.c_str());
     return 1;
   }
   cf::Runtime& rt = session.runtime();
@@ -52,12 +100,12 @@ int runShot(const Options& o) {
     session.step();
     if (bot.stage() == Bot::Stage::Failed) break;
   }
-  if (bot.stage() == Bot::Stage::Failed) std::fprintf(stderr, "critter-fusion shot: %s\n", bot.failure().c_str());
-  std::error_code ec;
-  std::filesystem::remove(o.out, ec);  // so a file left from an earlier run is not taken for this one
-  cf::requestScreenCapture(o.out);
-  renderer.render();
-  if (cf::pendingScreenCaptures() != 0 || !std::filesystem::exists(o.out)) {
+  if (bot.stage() == Bot::Stage::Failed) {
+    // The moment asked for was never reached: a picture of another one would mislead.
+    std::fprintf(stderr, "critter-fusion shot: %s\n", bot.failure().c_str());
+    return 1;
+  }
+  if (!writeShot(renderer, o.out)) {
     std::fprintf(stderr, "critter-fusion shot: could not write %s\n", o.out.string().c_str());
     return 1;
   }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto opts = app::parseOptions(argc, argv, error);
   if (!opts) {
-    std::fprintf(stderr, "critter-fusion: %s\n%s", error.c_str(), app::usage().c_str());
+    // One line: a refusal is easy to read in a script's log.
+    std::fprintf(stderr, "critter-fusion: %s (%s)\n", error.c_str(), app::usage().substr(0, app::usage().find('\n')).c_str());
     return 2;
   }
   if (opts->command == "simulate") return app::runSimulate(*opts);

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace cf::log {
@@ -13,6 +14,7 @@ struct State {
   std::shared_ptr<spdlog::logger> logger;
   std::vector<Capture*> captures;
   Level minLevel = Level::Info;
+  Console console = Console::Stderr;
 };
 
 State& state() {
@@ -44,8 +46,18 @@ void write(Level level, std::string_view text) {
   if (s.logger && level >= s.minLevel) s.logger->log(toSpd(level), "{}", text);
 }
 
+void alert(Level level, std::string_view text) {
+  State& s = state();
+  if (s.logger && s.console == Console::Stderr && level >= s.minLevel) return write(level, text);
+  for (Capture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+  std::fprintf(stderr, "critter-fusion: %s: %.*s\n", level == Level::Error ? "error" : "warning",
+               static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
+}
+
 void setConsole(Console console) {
   State& s = state();
+  s.console = console;
   switch (console) {
     case Console::Stdout:
       s.logger = std::make_shared<spdlog::logger>("cf", std::make_shared<spdlog::sinks::stdout_sink_mt>());

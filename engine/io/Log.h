@@ -21,6 +21,14 @@ template <class... A> void infof(fmt::format_string<A...> f, A&&... a) { info(fm
 template <class... A> void warnf(fmt::format_string<A...> f, A&&... a) { warn(fmt::format(f, std::forward<A>(a)...)); }
 template <class... A> void errorf(fmt::format_string<A...> f, A&&... a) { error(fmt::format(f, std::forward<A>(a)...)); }
 
+/// A problem the user must see whatever the console mode (an unusable save,
+/// say): logged like `write`, and always printed on standard error, also when
+/// the console is quiet, on stdout, or set to a higher level.
+void alert(Level level, std::string_view text);
+template <class... A> void alertf(Level level, fmt::format_string<A...> f, A&&... a) {
+  alert(level, fmt::format(f, std::forward<A>(a)...));
+}
+
 /// Where the console output goes; `Quiet` keeps stdout clean for --json.
 enum class Console { Stdout, Stderr, Quiet };
 void setConsole(Console console);
@@ -48,6 +56,7 @@ class Capture {
 
  private:
   friend void write(Level, std::string_view);
+  friend void alert(Level, std::string_view);
   std::vector<Line> lines_;
 };
 

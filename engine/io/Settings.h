@@ -16,6 +16,8 @@ class Settings : public Service {
   void use(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
   int getInt(std::string_view key) const { return store_->getInt(key); }
   void setInt(std::string_view key, int value) { store_->setInt(key, value); }
+  /// Several values in one committed write: a crash keeps all of them or none.
+  void commit(std::initializer_list<SettingsStore::Setting> values) { store_->commit(values); }
   SettingsStore& store() { return *store_; }
 
  private:

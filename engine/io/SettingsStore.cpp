@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <system_error>
@@ -20,13 +21,56 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, value FROM settings";
+// Opening may wait briefly for another program's write; a frame never waits.
+constexpr int kOpenWaitMs = 250;
+constexpr int kCloseWaitMs = 1000;
+constexpr const char* kNotSaved = "settings will not be saved this session";
 
 bool isDamage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string errorText(sqlite3* db, int code) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(code); }
+bool isBusy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string errorText(sqlite3* db, int code) {
+  if (isBusy(code)) return "it is locked by another program (is the game running twice?)";
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+}
+
+// Only a regular file (or a link to one), or nothing yet, can hold settings.
+bool usableLocation(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(file, ec);
+  if (own.type() == fs::file_type::not_found) return true;
+  const fs::file_status target = fs::status(file, ec);
+  if (target.type() == fs::file_type::regular) return true;
+  if (own.type() == fs::file_type::symlink && target.type() == fs::file_type::not_found)
+    why = "it is a link to nowhere";
+  else if (target.type() == fs::file_type::directory)
+    why = "it is a directory";
+  else if (target.type() == fs::file_type::fifo)
+    why = "it is a FIFO";
+  else
+    why = "it is not a regular file";
+  return false;
+}
+
+// "file:" URI of a path, for opening a file read-only without its journal.
+std::string fileUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || std::string_view("/-._~").find(char(c)) != std::string_view::npos) {
+      uri += char(c);
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 // The integrity report lists one problem a line; the log wants one line.
 std::string oneLine(std::string_view text) {
@@ -86,7 +130,14 @@ bool moveAside(const fs::path& file, fs::path& moved, std::string& why) {
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {}
 
-SettingsStore::~SettingsStore() { disconnect(); }
+SettingsStore::~SettingsStore() {
+  if (db_ && !dirty_.empty()) {
+    // At exit a short wait is fine: the last coins are worth it.
+    sqlite3_busy_timeout(db_, kCloseWaitMs);
+    flush();
+  }
+  disconnect();
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
   return std::unique_ptr<SettingsStore>(new SettingsStore(fs::path()));
@@ -94,7 +145,7 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
   if (file.empty()) {
-    log::error("no settings file given; settings will not be saved this session");
+    log::alertf(log::Level::Error, "no settings file given; {}", kNotSaved);
     return inMemory();
   }
   // Absolute, so SQLite never takes a name like "file:x" for a URI.
@@ -103,9 +154,12 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(ec ? file : absolute));
   const fs::path folder = store->file_.parent_path();
   std::string why;
+  if (!usableLocation(store->file_, why)) {
+    log::alertf(log::Level::Error, "cannot use settings file {}: {}; {}", store->file_.string(), why, kNotSaved);
+    return store;
+  }
   if (!Files::createFolders(folder, &why)) {
-    log::errorf("cannot create settings folder {}: {}; settings will not be saved this session",
-                folder.string(), why);
+    log::alertf(log::Level::Error, "cannot create settings folder {}: {}; {}", folder.string(), why, kNotSaved);
     return store;
   }
   store->openOrRecover();
@@ -119,11 +173,28 @@ void SettingsStore::openOrRecover() {
     values_.clear();  // whatever was read from a damaged file is not trusted
     status = replaceDamagedFile(why);
   }
-  if (status != Status::Ok) {
-    log::errorf("cannot use settings file {}: {}; settings will not be saved this session", file_.string(),
-                why);
-    disconnect();
+  if (status == Status::Ok) return;
+  disconnect();
+  // A file locked by another program may be mid-write: read nothing rather than half.
+  if (!tableExists_ && status == Status::Failed && !isBusy(lastFailure_)) readWithoutWriting();
+  if (values_.empty()) {
+    log::alertf(log::Level::Error, "cannot use settings file {}: {}; {}", file_.string(), why, kNotSaved);
+  } else {
+    log::alertf(log::Level::Error, "cannot write settings file {}: {}; read the {} value(s) it holds, but {}",
+                file_.string(), why, values_.size(), kNotSaved);
   }
+}
+
+// The file could not be set up for writing (a read-only folder, a companion
+// file in the way): still show the player what it holds.
+void SettingsStore::readWithoutWriting() {
+  if (!isPresent(file_)) return;
+  if (sqlite3_open_v2(fileUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    std::string ignored;
+    if (checkIntegrity(ignored) == Status::Ok) loadValues(ignored);
+    else values_.clear();
+  }
+  disconnect();
 }
 
 SettingsStore::Status SettingsStore::replaceDamagedFile(std::string& why) {
@@ -136,12 +207,13 @@ SettingsStore::Status SettingsStore::replaceDamagedFile(std::string& why) {
     why = "damaged (" + why + ") and could not be moved aside: " + moveWhy;
     return Status::Failed;
   }
-  log::warnf("settings file {} is damaged ({}); moved it to {} and starting fresh", file_.string(), why,
-             moved.string());
+  log::alertf(log::Level::Warn, "settings file {} is damaged ({}); moved it to {} and starting fresh",
+              file_.string(), why, moved.string());
   return connect(why);
 }
 
 SettingsStore::Status SettingsStore::fail(int code, std::string& why) const {
+  lastFailure_ = code;
   why = errorText(db_, code);
   return isDamage(code) ? Status::Damaged : Status::Failed;
 }
@@ -150,14 +222,16 @@ SettingsStore::Status SettingsStore::connect(std::string& why) {
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc, why);
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
-  // Judge the file before changing anything in it, so a file moved aside is
-  // kept exactly as it was found.
+  sqlite3_busy_timeout(db_, kOpenWaitMs);
+  // Judge and read the file before changing anything in it, so a file moved
+  // aside is kept exactly as it was found, and what it holds is read even
+  // when setting it up for writing fails.
   Status status = checkIntegrity(why);
   if (status == Status::Ok) status = checkLayout(why);
+  if (status == Status::Ok && tableExists_) status = loadValues(why);
   if (status == Status::Ok) status = configure(why);
   if (status == Status::Ok) status = prepareTable(why);
-  if (status == Status::Ok) status = loadValues(why);
+  sqlite3_busy_timeout(db_, 0);
   return status;
 }
 
@@ -180,9 +254,10 @@ int SettingsStore::tryPrepare(const char* sql) const {
 // Ours is an empty database or one whose table our statements work on;
 // anything else belongs to someone else and is not written into.
 SettingsStore::Status SettingsStore::checkLayout(std::string& why) {
+  tableExists_ = false;
   int rc = tryPrepare(kSelectAll);
   if (rc == SQLITE_OK) rc = tryPrepare(kUpsert);
-  if (rc == SQLITE_OK) return Status::Ok;
+  if (rc == SQLITE_OK) return tableExists_ = true, Status::Ok;
   if ((rc & 0xff) != SQLITE_ERROR) return fail(rc, why);
   why = errorText(db_, rc);
   sqlite3_stmt* raw = nullptr;
@@ -227,8 +302,15 @@ void SettingsStore::loadRow(sqlite3_stmt* row) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
   std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
   const sqlite3_int64 value = sqlite3_column_int64(row, 1);
-  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
-    log::warnf("settings file {}: '{}' holds no 32-bit integer; reading 0", file_.string(), key);
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+    log::alertf(log::Level::Warn, "settings file {}: '{}' holds no integer; reading 0", file_.string(), key);
+    return;
+  }
+  if (value < INT_MIN || value > INT_MAX) {
+    const int nearest = value < INT_MIN ? INT_MIN : INT_MAX;
+    log::alertf(log::Level::Warn, "settings file {}: '{}' holds {}, outside the 32-bit range; reading {}",
+                file_.string(), key, value, nearest);
+    values_.insert_or_assign(std::move(key), nearest);
     return;
   }
   values_.insert_or_assign(std::move(key), static_cast<int>(value));
@@ -246,21 +328,59 @@ int SettingsStore::getInt(std::string_view key) const {
   return it == values_.end() ? 0 : it->second;
 }
 
-void SettingsStore::setInt(std::string_view key, int value) {
-  values_.insert_or_assign(std::string(key), value);
-  if (!db_) return;
-  const int rc = writeValue(key, value);
-  if (rc == SQLITE_DONE) return;
-  std::string why = errorText(db_, rc);
-  if (isDamage(rc)) {
-    // Damaged under our feet: keep what this session holds in a fresh file.
-    if (replaceDamagedFile(why) == Status::Ok && rewriteAll(why)) return;
-    log::errorf("cannot use settings file {}: {}; settings will not be saved this session", file_.string(),
-                why);
-    disconnect();
-    return;
+void SettingsStore::commit(std::span<const Setting> values) {
+  for (const Setting& s : values) {
+    values_.insert_or_assign(std::string(s.key), s.value);
+    dirty_.emplace(s.key);
   }
-  log::errorf("could not save setting '{}' to {}: {}", key, file_.string(), why);
+  if (db_) flush();
+}
+
+// Writes every value not yet in the file in one transaction. False when they
+// stay in memory (the lock is held elsewhere, or the file cannot be written).
+bool SettingsStore::flush(bool afterRecovery) {
+  if (dirty_.empty()) return true;
+  std::string why;
+  const int rc = writeDirty(why);
+  if (rc == SQLITE_OK) {
+    dirty_.clear();
+    lockReported_ = false;
+    return true;
+  }
+  if (isBusy(rc)) {
+    if (!lockReported_)
+      log::alertf(log::Level::Warn, "settings file {}: {}; keeping changes in memory until it is free",
+                  file_.string(), why);
+    lockReported_ = true;
+    return false;
+  }
+  if (isDamage(rc) && !afterRecovery) {
+    // Damaged under our feet: keep what this session holds in a fresh file.
+    if (replaceDamagedFile(why) == Status::Ok) {
+      for (const auto& [key, value] : values_) dirty_.insert(key);
+      return flush(true);
+    }
+  }
+  if (isDamage(rc)) {
+    log::alertf(log::Level::Error, "cannot use settings file {}: {}; {}", file_.string(), why, kNotSaved);
+    disconnect();
+    return false;
+  }
+  log::alertf(log::Level::Error, "could not save settings to {}: {}; will try again", file_.string(), why);
+  return false;
+}
+
+int SettingsStore::writeDirty(std::string& why) {
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
+    rc = writeValue(*it, getInt(*it));
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return rc;
+  why = errorText(db_, rc);  // before the rollback replaces the message
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 int SettingsStore::writeValue(std::string_view key, int value) {
@@ -271,19 +391,6 @@ int SettingsStore::writeValue(std::string_view key, int value) {
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   return rc;
-}
-
-bool SettingsStore::rewriteAll(std::string& why) {
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  for (const auto& [key, value] : values_) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
-    rc = writeValue(key, value);
-  }
-  if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
-  why = errorText(db_, rc);
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  return false;
 }
 
 }  // namespace cf

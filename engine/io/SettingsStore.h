@@ -1,11 +1,17 @@
 #pragma once
 // The player's saved settings: integers by text key in an SQLite file. Every
-// write is committed and synced before setInt returns. A damaged file is moved
-// aside (kept) and the store starts fresh; when no file can be used at all the
-// store keeps values in memory for the session and logs an error.
+// commit is one transaction, synced before it returns: after a crash the file
+// holds all of a commit or none of it. A damaged file is moved aside (kept) and
+// the store starts fresh; when no file can be used at all the store keeps
+// values in memory for the session and says so on standard error. While
+// another program holds the file's lock, commits wait in memory (never
+// blocking the caller) and go out with the next commit or at close.
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,12 +31,23 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
+  /// One value of a commit.
+  struct Setting {
+    std::string_view key;
+    int value;
+  };
+
   /// The stored value, 0 when absent.
   int getInt(std::string_view key) const;
-  void setInt(std::string_view key, int value);
+  void setInt(std::string_view key, int value) { commit({{key, value}}); }
+  /// Stores every value in one transaction.
+  void commit(std::initializer_list<Setting> values) { commit(std::span<const Setting>(values.begin(), values.size())); }
+  void commit(std::span<const Setting> values);
 
   /// False when values live only in memory and are lost at exit.
   bool persistent() const { return db_ != nullptr; }
+  /// True while committed values wait for a lock another program holds.
+  bool pending() const { return !dirty_.empty(); }
   /// The file asked for; empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
@@ -47,16 +64,23 @@ class SettingsStore {
   Status prepareTable(std::string& why);
   Status loadValues(std::string& why);
   void loadRow(sqlite3_stmt* row);
+  void readWithoutWriting();
   Status replaceDamagedFile(std::string& why);
   Status fail(int code, std::string& why) const;
   void disconnect();
   int writeValue(std::string_view key, int value);  // SQLite result code
-  bool rewriteAll(std::string& why);
+  bool flush(bool afterRecovery = false);
+  int writeDirty(std::string& why);  // SQLite result code of the transaction
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::map<std::string, int, std::less<>> values_;
+  // Keys whose values are not in the file yet.
+  std::set<std::string, std::less<>> dirty_;
+  bool tableExists_ = false;
+  mutable int lastFailure_ = 0;  // SQLite result code of the last failed step
+  bool lockReported_ = false;
 };
 
 }  // namespace cf

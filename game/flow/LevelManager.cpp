@@ -15,10 +15,11 @@ void LevelManager::start() {
   LoadLevel(currentLevelIndex_);
 }
 
-void LevelManager::LoadNextLevel() {
-  int next = currentLevelIndex_ + 1;
-  if (next >= static_cast<int>(levelList.size())) next = 0;
-  LoadLevel(next);
+void LevelManager::LoadNextLevel() { LoadLevel(NextLevelIndex()); }
+
+int LevelManager::NextLevelIndex() const {
+  const int next = currentLevelIndex_ + 1;
+  return next >= static_cast<int>(levelList.size()) ? 0 : next;
 }
 
 void LevelManager::ReloadLevel() { LoadLevel(currentLevelIndex_); }

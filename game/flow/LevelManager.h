@@ -18,6 +18,8 @@ class LevelManager : public MonoSingleton<LevelManager> {
 
   /// Loads the template after the current one, wrapping to 0 after the last.
   void LoadNextLevel();
+  /// The index LoadNextLevel loads: the next one, after the last the first.
+  int NextLevelIndex() const;
   /// Loads CurrentLevelIndex afresh.
   void ReloadLevel();
 

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "engine/core/Reflect.h"
-#include "engine/io/Settings.h"
 #include "game/flow/ChildLookup.h"
-#include "game/flow/Data.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/CoinTweenPanel.h"
 
@@ -58,7 +56,10 @@ void MainPanel::start() { SetCoin(GameManager::Instance().money); }
 
 void MainPanel::SetTitleText(int levelIndex) { titleTxt->text = "Level" + std::to_string(levelIndex + 1); }
 
-void MainPanel::SetCoin(int num) { coinTxt->text = std::to_string(num); }
+void MainPanel::SetCoin(int num) {
+  shownCoins_ = num;
+  coinTxt->text = std::to_string(num);
+}
 
 void MainPanel::SetLeftMoveActive(bool value) { leftMove->setActive(value); }
 
@@ -75,11 +76,8 @@ void MainPanel::AddCoin(int count, std::function<void()> action) {
 }
 
 void MainPanel::CoinReceived(int count) {
-  GameManager& game = GameManager::Instance();
-  game.money += count;
-  SetCoin(game.money);
-  // Stored at once: a phone app is often killed without a quit notification.
-  cf::Settings::get().setInt(Data::MONEY, game.money);
+  // The balance was credited and stored when the reward began.
+  SetCoin(GameManager::AddCoins(shownCoins_, count));
   if (coinAction) {
     // Cleared before it runs, so an action that sets a new one keeps it.
     std::function<void()> action = std::move(coinAction);

@@ -39,11 +39,16 @@ class MainPanel : public cf::Component {
   void OnStartButtonClick();
 
   /// Flies coins worth `count` to the counter; a given action becomes the pending one.
+  /// The balance itself is credited by the caller (GameManager::Credit).
   void AddCoin(int count, std::function<void()> action = nullptr);
-  /// Credits landed coins, then runs the pending action once.
+  /// Moves the counter by landed coins, then runs the pending action once.
   void CoinReceived(int count);
+  /// The number the counter shows.
+  int ShownCoins() const { return shownCoins_; }
 
  private:
   void FindChildren();
   void SubscribeToCoinFlight();
+
+  int shownCoins_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "game/ui/ScreenShot.h"
 
-#include <optional>
-
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
@@ -24,7 +22,14 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }  // namespace
 
 void ScreenShot::update() {
-  if (cf::Runtime::current().input().keyPressed(kShotKey)) Capture();
+  cf::Runtime& runtime = cf::Runtime::current();
+  if (resumeScale_) {
+    runtime.clock().setTimeScale(*resumeScale_);
+    resumeScale_.reset();
+  }
+  if (!runtime.input().keyPressed(kShotKey)) return;
+  resumeScale_ = runtime.clock().timeScale();
+  Capture();
 }
 
 std::string ScreenShot::SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }

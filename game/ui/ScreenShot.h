@@ -1,8 +1,10 @@
 #pragma once
-// Developer tool: P freezes the game and saves a screenshot into a folder per
-// screen size beside the data folder.
+// Developer tool: P freezes the game for the frame of the shot and saves a
+// screenshot into a folder per screen size beside the data folder; play goes
+// on once the shot is written.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -21,4 +23,8 @@ class ScreenShot : public cf::Component {
   static std::filesystem::path FolderFor(const std::string& dataPath, const std::string& size);
   /// Takes one shot now (the P handler): freeze, folder, count, capture, log line.
   static void Capture();
+
+ private:
+  // The time scale to restore in the frame after a shot (the capture is written at its end).
+  std::optional<double> resumeScale_;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/Reflect.h"
 #include "game/flow/ChildLookup.h"
+#include "game/flow/Data.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIManager.h"
@@ -24,6 +26,9 @@ void WinPanel::OnNextButtonClick() {
   // A second tap while the first reward is still in the air would pay twice.
   if (paid_) return;
   paid_ = true;
+  // Paid and stored, with the level it leads to, before any coin flies: a
+  // crash or a closed window keeps the whole reward or none of it.
+  GameManager::Instance().Credit(kReward, {{Data::CURRENTLEVEL, LevelManager::Instance().NextLevelIndex()}});
   UIManager::Instance().mainPanel()->AddCoin(kReward, [] {
     LevelManager::Instance().LoadNextLevel();
     UIManager::Instance().SetWinPanelActive(false);

@@ -94,6 +94,18 @@ AppResult runApp(const std::vector<std::string>& args, const std::filesystem::pa
   return r;
 }
 
+int startProcess(std::vector<std::string> argv, std::vector<std::string> env, bool quiet, int fd3) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
 std::filesystem::path shippedAssets() { return cf::Paths::builtInDataFolder(); }
 
 }  // namespace apptest

@@ -27,6 +27,11 @@ struct AppResult {
 /// critter-fusion with `args`, run in `cwd` (the test's own directory when empty).
 AppResult runApp(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
 
+/// Starts `argv` in the background with the environment `env`, stdout to
+/// /dev/null (stderr too when `quiet`) and, when `fd3` is given, that
+/// descriptor as the child's 3. The child's id, or -1.
+int startProcess(std::vector<std::string> argv, std::vector<std::string> env, bool quiet, int fd3 = -1);
+
 /// The editor data the game ships with.
 std::filesystem::path shippedAssets();
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -244,23 +246,120 @@ TEST_F(SettingsStoreTest, DamageFoundWhileWritingKeepsTheSessionsValuesInAFreshF
   EXPECT_EQ(filesStartingWith(file_.parent_path(), "settings.db.corrupt-").empty(), false);
 }
 
-TEST_F(SettingsStoreTest, ValueThatIsNoIntegerReadsZero) {
+TEST_F(SettingsStoreTest, ValueOutOfRangeReadsAsTheNearestAndNoIntegerAsZero) {
   SettingsStore::open(file_)->setInt("Money", 1);
   execOn(file_, "UPDATE settings SET value = 'lots' WHERE key = 'Money';"
-                "INSERT INTO settings VALUES ('Huge', 9000000000), ('CurrentLevel', 2)");
+                "INSERT INTO settings VALUES ('Huge', 9000000000), ('Tiny', -9000000000), ('CurrentLevel', 2)");
   log::Capture capture;
   auto store = SettingsStore::open(file_);
   EXPECT_EQ(store->getInt("Money"), 0);
-  EXPECT_EQ(store->getInt("Huge"), 0);
+  EXPECT_EQ(store->getInt("Huge"), INT_MAX);
+  EXPECT_EQ(store->getInt("Tiny"), INT_MIN);
   EXPECT_EQ(store->getInt("CurrentLevel"), 2);
-  EXPECT_EQ(capture.texts(log::Level::Warn).size(), 2u);
+  EXPECT_EQ(capture.texts(log::Level::Warn).size(), 3u);
+}
+
+// Another program (here: another connection) holding the file's write lock.
+class HeldLock {
+ public:
+  HeldLock(const fs::path& file, const char* how) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, how, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~HeldLock() {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(SettingsStoreTest, HeldLockNeitherStallsACommitNorLosesIt) {
+  auto store = SettingsStore::open(file_);
+  store->setInt("Money", 100);
+  log::Capture capture;
+  {
+    HeldLock lock(file_, "BEGIN IMMEDIATE");
+    const auto began = std::chrono::steady_clock::now();
+    store->commit({{"Money", 200}, {"CurrentLevel", 1}});
+    store->commit({{"Money", 300}, {"CurrentLevel", 2}});
+    // A frame must not wait for the lock (it used to take seconds per write).
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500));
+    EXPECT_TRUE(store->pending());
+    EXPECT_EQ(store->getInt("Money"), 300);
+    EXPECT_EQ(capture.texts(log::Level::Warn).size(), 1u) << "one warning, however many commits wait";
+  }
+  EXPECT_EQ(SettingsStore::open(file_)->getInt("Money"), 100) << "nothing written while locked";
+  store->setInt("Other", 1);
+  EXPECT_FALSE(store->pending());
+  auto reread = SettingsStore::open(file_);
+  EXPECT_EQ(reread->getInt("Money"), 300);
+  EXPECT_EQ(reread->getInt("CurrentLevel"), 2);
+}
+
+TEST_F(SettingsStoreTest, CommitsWaitingForALockAreWrittenAtClose) {
+  auto store = SettingsStore::open(file_);
+  store->setInt("Money", 100);
+  {
+    HeldLock lock(file_, "BEGIN IMMEDIATE");
+    store->setInt("Money", 250);
+  }
+  store.reset();
+  EXPECT_EQ(SettingsStore::open(file_)->getInt("Money"), 250);
+}
+
+TEST_F(SettingsStoreTest, FileLockedAtOpenIsLeftAloneWithOneWarning) {
+  SettingsStore::open(file_)->setInt("Money", 500);
+  {
+    // Exclusive locking mode keeps even readers out once it has written.
+    HeldLock lock(file_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value = 500");
+    log::Capture capture;
+    auto store = SettingsStore::open(file_);
+    EXPECT_FALSE(store->persistent());
+    const auto errors = capture.texts(log::Level::Warn);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+    store->setInt("Money", 7);
+  }
+  EXPECT_EQ(SettingsStore::open(file_)->getInt("Money"), 500);
+}
+
+// Setting the file up for writing fails (as in a read-only folder or on a full
+// disk), here by a folder where the file's journal must go.
+TEST_F(SettingsStoreTest, FileThatCannotBeSetUpForWritingIsStillRead) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* blockedCompanion;
+  };
+  for (const Case c : {Case{"rollback journal file", "PRAGMA journal_mode=DELETE", "-wal"},
+                       Case{"write-ahead file", "PRAGMA journal_mode=WAL", "-wal"}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir / "settings.db";
+    SettingsStore::open(file)->commit({{"Money", 300}, {"CurrentLevel", 4}});
+    execOn(file, c.mode);
+    fs::create_directory(file.string() + c.blockedCompanion);
+    log::Capture capture;
+    auto store = SettingsStore::open(file);
+    EXPECT_EQ(store->getInt("Money"), 300);
+    EXPECT_EQ(store->getInt("CurrentLevel"), 4);
+    EXPECT_FALSE(store->persistent());
+    const auto errors = capture.texts(log::Level::Warn);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("will not be saved"), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(SettingsStoreTest, UnusableLocationLogsAnErrorAndKeepsValuesInMemory) {
   std::ofstream(dir_ / "blocker") << "a file, not a folder";
   fs::create_directories(dir_ / "folder-named-like-the-file/settings.db");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.db").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "gone/settings.db", dir_ / "dangling.db");
   const fs::path cases[] = {dir_ / "blocker/CritterFusion/settings.db",
-                            dir_ / "folder-named-like-the-file/settings.db"};
+                            dir_ / "folder-named-like-the-file/settings.db", dir_ / "fifo.db",
+                            dir_ / "dangling.db"};
   for (const fs::path& file : cases) {
     SCOPED_TRACE(file);
     log::Capture capture;
@@ -274,6 +373,9 @@ TEST_F(SettingsStoreTest, UnusableLocationLogsAnErrorAndKeepsValuesInMemory) {
   }
   EXPECT_TRUE(fs::is_regular_file(dir_ / "blocker"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder-named-like-the-file/settings.db"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.db"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.db"));
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 }  // namespace

@@ -73,15 +73,16 @@ TEST_F(MainPanelTest, SliderHints) {
   EXPECT_FALSE(main().leftMove->activeSelf());
 }
 
-TEST_F(MainPanelTest, CoinReceivedCreditsStoresAndRunsThePendingActionOnce) {
+// The balance is credited when a reward begins; a landing coin only moves the counter.
+TEST_F(MainPanelTest, CoinReceivedMovesTheCounterAndRunsThePendingActionOnce) {
   cf::Settings::get().setInt("Money", 10);
   ui = buildGame(1);
   int runs = 0;
   main().coinAction = [&] { ++runs; };
   main().CoinReceived(5);
-  EXPECT_EQ(GameManager::Instance().money, 15);
+  EXPECT_EQ(GameManager::Instance().money, 10);
   EXPECT_EQ(main().coinTxt->text, "15");
-  EXPECT_EQ(cf::Settings::get().getInt("Money"), 15);
+  EXPECT_EQ(cf::Settings::get().getInt("Money"), 10);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(main().coinAction);
   main().CoinReceived(0);

@@ -80,23 +80,30 @@ TEST_F(ScreenShotTest, OtherFilesInTheFolderCount) {
   EXPECT_EQ(log().count(lineFor(0, 3)), 1u);
 }
 
-TEST_F(ScreenShotTest, PressOfPFreezesAndShootsOncePerPress) {
+// The frame of the shot stands still; play goes on once it is written, at the
+// time scale the game had (it used to stay frozen for good).
+TEST_F(ScreenShotTest, PressOfPShootsOncePerPressAndPlayGoesOn) {
   scene().createObject("Dev").addComponent<ScreenShot>();
+  runtime().clock().setTimeScale(0.5);
   stepFrames(1);
   runtime().input().keyDown('p');
   stepFrames(1);
   EXPECT_EQ(shots.size(), 1u);
-  EXPECT_EQ(runtime().clock().timeScale(), 0);
-  stepFrames(5);  // held
+  double before = runtime().clock().time();
+  stepFrames(1);
+  EXPECT_EQ(runtime().clock().time(), before) << "the frame after the shot stands still";
+  stepFrames(4);  // held
   EXPECT_EQ(shots.size(), 1u);
+  EXPECT_EQ(runtime().clock().timeScale(), 0.5);
+  EXPECT_GT(runtime().clock().time(), before);
   runtime().input().keyUp('p');
   stepFrames(1);
   runtime().input().keyDown('p');
   stepFrames(1);
   EXPECT_EQ(shots.size(), 2u);
-  const double frozen = runtime().clock().time();
+  before = runtime().clock().time();
   stepFrames(3);
-  EXPECT_EQ(runtime().clock().time(), frozen);
+  EXPECT_NEAR(runtime().clock().time() - before, 2 * cftest::kFrame * 0.5, 1e-9);
 }
 
 TEST_F(ScreenShotTest, FolderThatCannotBeMadeIsOneErrorAndNoShot) {

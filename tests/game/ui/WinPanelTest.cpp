@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/io/Settings.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -28,12 +30,12 @@ class CoinRewardTest : public cftest::GameFixture {
   bool winShown() { return ui.winPanel->gameObject().activeSelf(); }
   int levelIndex() { return LevelManager::Instance().CurrentLevelIndex(); }
   void tapNext() { ui.winPanel->nextBtn->click(); }
-  /// Steps until the balance changes (at most `limit` frames); false if it never does.
-  bool stepUntilCredit(int limit = 120) {
-    const int before = money();
+  /// Steps until the first coin lands and moves the counter (at most `limit` frames).
+  bool stepUntilLanding(int limit = 120) {
+    const std::string before = counter();
     for (int i = 0; i < limit; ++i) {
       stepFrames(1);
-      if (money() != before) return true;
+      if (counter() != before) return true;
     }
     return false;
   }
@@ -66,8 +68,8 @@ TEST_F(CoinRewardTest, FirstLandingLoadsTheNextLevelWhileTheRestFly) {
   tapNext();
   EXPECT_EQ(levelIndex(), 0);
   EXPECT_TRUE(winShown());
-  ASSERT_TRUE(stepUntilCredit());
-  EXPECT_EQ(money(), 35);  // one coin of 5
+  ASSERT_TRUE(stepUntilLanding());
+  EXPECT_EQ(counter(), "35");  // one coin of 5
   EXPECT_EQ(levelIndex(), 1);
   EXPECT_EQ(ui.mainPanel->titleTxt->text, "Level2");
   EXPECT_FALSE(winShown());
@@ -106,8 +108,41 @@ TEST_F(CoinRewardTest, AddCoinKeepsThePendingActionWhenGivenNone) {
   ui.mainPanel->AddCoin(20);
   stepSeconds(1.5);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(money(), 70);
+  EXPECT_EQ(counter(), "70");
+  EXPECT_EQ(money(), 30) << "the flight only moves the counter";
   EXPECT_EQ(levelIndex(), 0);
+}
+
+// The whole reward and the level it leads to are stored in one write at the
+// tap, before any coin flies: a kill or a closed window in the flight keeps it
+// (it used to be paid coin by coin, and closing at 0.3 s kept none).
+TEST_F(CoinRewardTest, NextStoresTheWholeRewardAndTheNextLevelAtOnce) {
+  tapNext();
+  EXPECT_EQ(money(), 130);
+  EXPECT_EQ(cf::Settings::get().getInt("Money"), 130);
+  EXPECT_EQ(cf::Settings::get().getInt("CurrentLevel"), 1);
+  EXPECT_EQ(counter(), "30") << "the counter waits for the coins";
+  stepSeconds(0.3);
+  runtime().quit();
+  EXPECT_EQ(cf::Settings::get().getInt("Money"), 130);
+  EXPECT_EQ(cf::Settings::get().getInt("CurrentLevel"), 1);
+}
+
+// A full balance stays full and the counter never shows more (a win at the
+// largest 32-bit balance used to overflow).
+TEST_F(CoinRewardTest, BalanceSaturatesAtTheLargest32BitValue) {
+  for (const int before : {INT32_MAX, INT32_MAX - 30}) {
+    SCOPED_TRACE(before);
+    GameManager::Instance().money = before;
+    ui.mainPanel->SetCoin(before);
+    UIManager::Instance().SetWinPanelActive(true);
+    stepFrames(1);
+    tapNext();
+    stepSeconds(1.5);
+    EXPECT_EQ(money(), INT32_MAX);
+    EXPECT_EQ(counter(), std::to_string(INT32_MAX));
+    EXPECT_EQ(cf::Settings::get().getInt("Money"), INT32_MAX);
+  }
 }
 
 }  // namespace
