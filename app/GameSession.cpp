@@ -1,11 +1,13 @@
 #include "app/GameSession.h"
 
+#include "engine/assets/DataCheck.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Random.h"
 #include "engine/io/Settings.h"
 #include "engine/io/SettingsStore.h"
+#include "game/flow/LevelManager.h"
 #include "game/ui/ScreenShot.h"
 
 namespace app {
@@ -36,12 +38,15 @@ bool GameSession::boot(std::string& error) {
   cf::Paths::setDataPath(folder);
 
   assets_->load(folder);
+  // The data is judged before the settings file is opened, so a refused start touches nothing on disk.
   const GameObject* proto = assets_->loadTemplate("scene.json");
-  if (proto && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
-  if (persistent_ || !options_.dataDir.empty())
+  if (proto) cf::runDataChecks(*assets_);
+  const bool dataOk = proto && assets_->problemList().empty();
+  if (dataOk && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
+  if (dataOk && (persistent_ || !options_.dataDir.empty()))
     cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
 
-  if (!cf::loadSceneFile(*assets_)) {
+  if (!cf::loadSceneFile(*assets_, "scene.json", false)) {
     error = "the game data in " + folder.string() + " has problems:";
     for (const auto& p : assets_->problems()) error += "\n  " + p;
     return false;
@@ -52,6 +57,16 @@ bool GameSession::boot(std::string& error) {
 
 void GameSession::addSessionObjects() {
   if (options_.dev) runtime_->scene().createObject("ScreenShot").addComponent<ScreenShot>();
+}
+
+void GameSession::requireLevel(int level) {
+  checkBeforeSettings = [level](const GameObject& scene, std::string& error) {
+    const auto* levels = scene.getComponentInChildren<LevelManager>();
+    const int count = levels ? int(levels->levelList.size()) : 0;
+    if (level <= count) return true;
+    error = "there is no level " + std::to_string(level) + " (the game has " + std::to_string(count) + ")";
+    return false;
+  };
 }
 
 void GameSession::restart() {

@@ -24,6 +24,8 @@ class GameSession {
   /// Run by boot on the loaded scene data before the settings file is opened,
   /// so a refusal (false with a message) leaves nothing on disk.
   std::function<bool(const cf::GameObject& sceneTemplate, std::string& error)> checkBeforeSettings;
+  /// Makes boot refuse a 1-based `level` the scene's level list lacks.
+  void requireLevel(int level);
 
   /// Starts the game afresh in the same process: the live scene goes, the
   /// settings start empty again and a new copy of the scene goes live. The

@@ -13,7 +13,6 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlDevice.h"
-#include "game/flow/LevelManager.h"
 
 namespace app {
 namespace {
@@ -31,14 +30,6 @@ std::string outputProblem(const fs::path& out) {
   const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
   if (!fs::is_directory(folder, ec)) return "--out " + out.string() + ": the folder " + folder.string() + " does not exist";
   return {};
-}
-
-bool levelExists(int level, const cf::GameObject& sceneTemplate, std::string& error) {
-  const auto* lm = sceneTemplate.getComponentInChildren<LevelManager>();
-  const int count = lm ? int(lm->levelList.size()) : 0;
-  if (level <= count) return true;
-  error = "there is no level " + std::to_string(level) + " (the game has " + std::to_string(count) + ")";
-  return false;
 }
 
 // The PNG is written beside `out` and moved over it only once complete, so a
@@ -79,10 +70,7 @@ int runShot(const Options& o) {
     return 1;
   }
   GameSession session(o, false);
-  const int level = o.level.value_or(1);
-  session.checkBeforeSettings = [level](const cf::GameObject& scene, std::string& why) {
-    return levelExists(level, scene, why);
-  };
+  session.requireLevel(o.level.value_or(1));
   if (!session.boot(error)) {
     std::fprintf(stderr, "critter-fusion shot: %s\n", error.c_str());
     return 1;
@@ -92,7 +80,8 @@ int runShot(const Options& o) {
   rt.screen() = {size.x, size.y};
   cf::SceneRenderer renderer(rt, *device);
   // No picks: stand at the level before Start, as a player first sees it.
-  Bot bot(rt, o.level.value_or(1), *picks, true);
+  // Never past the outcome: a moment after the panel shows the panel, not the next level.
+  Bot bot(rt, o.level.value_or(1), *picks, false);
   const bool play = !picks->empty();
   const double start = rt.clock().time();
   while (rt.clock().time() - start < o.at || (bot.stage() <= Bot::Stage::GoToLevel && !bot.finished())) {

@@ -192,6 +192,7 @@ int runSimulate(const Options& o) {
   {
     cf::log::Capture bootLog;
     session = std::make_unique<GameSession>(o, false);
+    if (!o.all) session->requireLevel(o.level.value_or(1));
     if (!session->boot(error)) {
       std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
       return 1;

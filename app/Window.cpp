@@ -163,7 +163,7 @@ void GameWindow::pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtim
   if (pointer_ != Pointer::None) return;  // one primary pointer at a time
   pointer_ = source;
   lastPixel_ = pixel;
-  runtime.input().press(pixel);
+  runtime.input().press(pixel, source == Pointer::Finger);
 }
 
 void GameWindow::pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime) {

@@ -10,7 +10,7 @@ int Input::slot(int key) {
 bool Input::keyPressed(int key) const { return keysPressed_[size_t(slot(key))]; }
 bool Input::keyHeld(int key) const { return keysHeld_[size_t(slot(key))]; }
 
-void Input::press(Vec2 p) { queue_.push_back({Kind::Press, p, 0}); }
+void Input::press(Vec2 p, bool touch) { queue_.push_back({Kind::Press, p, 0, touch}); }
 void Input::move(Vec2 p) { queue_.push_back({Kind::Move, p, 0}); }
 void Input::release(Vec2 p) { queue_.push_back({Kind::Release, p, 0}); }
 void Input::keyDown(int key) { queue_.push_back({Kind::KeyDown, {}, key}); }
@@ -31,6 +31,7 @@ void Input::beginFrame() {
     switch (e.kind) {
       case Kind::Press:
         pressed_ = held_ = true;
+        touch_ = e.touch;
         position_ = e.pos;
         break;
       case Kind::Move:

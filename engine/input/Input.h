@@ -15,12 +15,15 @@ class Input {
   bool pointerHeld() const { return held_; }
   /// Pixels, origin at the bottom left.
   Vec2 pointerPosition() const { return position_; }
+  /// The current (or last) press came from a finger rather than a mouse.
+  bool pointerIsTouch() const { return touch_; }
   /// A press of `key` (an SDL keycode; letters are lower-case ASCII) began this frame.
   bool keyPressed(int key) const;
   bool keyHeld(int key) const;
 
   // ---- feeding (events are applied at the start of the next frame) ----
-  void press(Vec2 pixel);
+  /// `touch`: the press comes from a finger (fingers wobble a few pixels).
+  void press(Vec2 pixel, bool touch = false);
   void move(Vec2 pixel);
   void release(Vec2 pixel);
   void keyDown(int key);
@@ -36,12 +39,13 @@ class Input {
     Kind kind;
     Vec2 pos;
     int key;
+    bool touch = false;
   };
   static int slot(int key);
 
   std::vector<Event> queue_;
   std::vector<Event> later_;
-  bool pressed_ = false, released_ = false, held_ = false;
+  bool pressed_ = false, released_ = false, held_ = false, touch_ = false;
   Vec2 position_{0};
   std::array<bool, 512> keysHeld_{};
   std::array<bool, 512> keysPressed_{};

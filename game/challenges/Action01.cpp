@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "game/challenges/Framing.h"
 #include "game/challenges/Links.h"
 #include "game/flow/Level.h"
 #include "game/flow/TargetPoint.h"
@@ -25,7 +26,11 @@ void Action01::awake() { ActionBase::awake(); }
 void Action01::FinishChallenge() {
   cf::Transform& camera = links::mainCamera();
   cf::Transform& view = links::anchor(*level, &TargetPoint::PKCameraPoint);
-  cf::tween::move(camera, view.position(), 1).onComplete(links::whileAlive(this, [](Action01& a) { a.isBegin = true; }));
+  framing::Shot shot;
+  shot.add(links::heroRoot(*level).gameObject());
+  shot.add(EnemyTrs->gameObject());
+  const cf::Vec3 spot = framing::FitMain(shot, view.rotation(), view.position());
+  cf::tween::move(camera, spot, 1).onComplete(links::whileAlive(this, [](Action01& a) { a.isBegin = true; }));
   cf::tween::rotate(camera, view.eulerAngles(), 1);
   // During the approach the camera hung under the hero.
   camera.setParent(&level->transform(), true);

@@ -4,6 +4,7 @@
 #include "engine/io/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/Coconut.h"
+#include "game/challenges/Framing.h"
 #include "game/challenges/Links.h"
 #include "game/flow/Level.h"
 #include "game/flow/TargetPoint.h"
@@ -32,11 +33,26 @@ void Action02::FinishChallenge() {
 void Action02::CameraMove(std::function<void()> action) {
   cf::Transform& camera = links::mainCamera();
   cf::Transform& view = links::anchor(*level, &TargetPoint::PKCameraPoint);
-  cf::tween::move(camera, view.position(), 1).onComplete([action] {
+  cf::tween::move(camera, framing::FitMain(challengeShot(), view.rotation(), view.position()), 1).onComplete([action] {
     if (action) action();
   });
   cf::tween::rotate(camera, view.eulerAngles(), 1);
   camera.setParent(&level->transform(), true);
+}
+
+framing::Shot Action02::challengeShot() const {
+  framing::Shot shot;
+  cf::Transform& hero = links::heroRoot(*level);
+  shot.add(hero.gameObject());
+  // Where the hero goes for the coconut: it stays in view all the way.
+  const bool flies = level->playerType == PlayerType::Spirit;
+  const cf::Vec3 goal = links::anchor(*level, flies ? &TargetPoint::flyTargetTrs : &TargetPoint::secondMoveTrs).position();
+  shot.add(hero.gameObject(), goal - hero.position());
+  if (Coconut* c = coconut.get()) {
+    const cf::GameObject* tree = c->gameObject().parent();
+    shot.add(tree ? *tree : c->gameObject());
+  }
+  return shot;
 }
 
 void Action02::AttackCoconut(PlayerType type) {

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/challenges/ActionBase.h"
+#include "game/challenges/Framing.h"
 #include "game/fusion/FusionTypes.h"
 
 class Coconut;
@@ -34,6 +35,8 @@ class Action02 : public ActionBase {
 
  private:
   void CameraMove(std::function<void()> action);
+  /// The hero (where it stands and where it goes) and the tree with its coconuts.
+  framing::Shot challengeShot() const;
   void AttackCoconut(PlayerType type);
   void walkHero(cf::Transform& goal, float duration);
   void startGet();

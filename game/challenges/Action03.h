@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "game/challenges/ActionBase.h"
+#include "game/challenges/Framing.h"
 
 class AI;
 
@@ -25,4 +26,5 @@ class Action03 : public ActionBase {
  private:
   void walkToSeat();
   void turnAndStartEating();
+  framing::Shot raceShot(const cf::Vec3* firstStop) const;
 };

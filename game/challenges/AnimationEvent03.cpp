@@ -72,8 +72,7 @@ void AnimationEvent03::bigBabyStart() {
   cf::Transform& plate = *panziGo;
   plate.setParent(&*panziTrs, true);
   plate.setPosition(panziTrs->position());
-  // A routine already running is left to run out.
-  bmaCorou = cf::startRoutine(BigMouthAttack());
+  bmaCorou = startMouth();
 }
 
 // ---- a bite ends -----------------------------------------------------------------
@@ -98,7 +97,7 @@ void AnimationEvent03::eatFood() {
 bool AnimationEvent03::bigBabyEnd() {
   // No mouth routine was ever started: the bite never began.
   if (!bmaCorou) return false;
-  cf::stopRoutine(bmaCorou);
+  stopAllMouths();
   // A bite that ends after the eater has won (or after this win) decides nothing more.
   if (!level->GameOver) {
     level->GameOver = true;
@@ -129,13 +128,24 @@ cf::Async AnimationEvent03::EndGame() {
 
 cf::Routine AnimationEvent03::BigMouthAttack() { return bigmouth::Flicker(*this, bigMouthRender); }
 
+cf::RoutineHandle AnimationEvent03::startMouth() {
+  const cf::RoutineHandle h = cf::startRoutine(BigMouthAttack());
+  mouths_.push_back(h);
+  return h;
+}
+
+void AnimationEvent03::stopAllMouths() {
+  for (cf::RoutineHandle h : mouths_) cf::stopRoutine(h);
+  mouths_.clear();
+  bigMouthRender->setBlendShapeWeight(1, 0);
+}
+
 void AnimationEvent03::ShowBigMouth() {
-  if (level->playerType == PlayerType::BigBaby) bmaCorou = cf::startRoutine(BigMouthAttack());
+  if (level->playerType == PlayerType::BigBaby) bmaCorou = startMouth();
 }
 
 void AnimationEvent03::CloseBigMouth() {
   if (level->playerType != PlayerType::BigBaby || !bmaCorou) return;
-  cf::stopRoutine(bmaCorou);
+  stopAllMouths();
   bmaCorou = {};
-  bigMouthRender->setBlendShapeWeight(1, 0);
 }

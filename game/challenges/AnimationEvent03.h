@@ -61,4 +61,10 @@ class AnimationEvent03 : public cf::Component {
   void burnStart();
   void bigBabyStart();
   bool bigBabyEnd();
+  cf::RoutineHandle startMouth();
+  void stopAllMouths();
+
+  // Every mouth routine still live: the clip starts two per bite, and one left
+  // running keeps the mouth flapping behind the win panel.
+  std::vector<cf::RoutineHandle> mouths_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "game/challenges/Framing.h"
 #include "game/challenges/Links.h"
 #include "game/flow/Level.h"
 #include "game/fusion/PlayerMove.h"
@@ -52,12 +53,23 @@ void Coconut::faceCamera() {
 void Coconut::EndGame(bool value) {
   cf::Ref<cf::Transform> hero = links::heroRoot(*level);
   cf::Ref<cf::Transform> camera = links::mainCamera();
-  cf::tween::move(*camera, hero->position() + kCloseUpOffset, 1)
-      .onUpdate([hero, camera] {
-        // Ease toward looking at the hero while closing in.
+  framing::Shot shot;
+  shot.add(hero->gameObject());
+  shot.add(gameObject());  // the coconut, in the hands or on the ground
+  const cf::Vec3 closeUp = hero->position() + kCloseUpOffset;
+  cf::Vec3 spot = closeUp;
+  cf::Quat look = cf::lookRotation(hero->position() - closeUp, cf::kUp);
+  if (!shot.points().empty()) {
+    // Looks at the middle of the hero and coconut, and stands back until both are whole.
+    look = cf::lookRotation(shot.centre() - closeUp, cf::kUp);
+    spot = framing::FitMain(shot, look, closeUp);
+  }
+  cf::tween::move(*camera, spot, 1)
+      .onUpdate([hero, camera, look, framed = !shot.points().empty()] {
+        // Ease toward the close-up's direction while closing in.
         cf::Transform& cam = *camera;
-        const cf::Quat look = cf::lookRotation(hero->position() - cam.position(), cf::kUp);
-        cam.setRotation(glm::slerp(cam.rotation(), look, kLookFraction));
+        const cf::Quat to = framed ? look : cf::lookRotation(hero->position() - cam.position(), cf::kUp);
+        cam.setRotation(glm::slerp(cam.rotation(), to, kLookFraction));
       })
       .onComplete(links::whileAlive(this, [value](Coconut& c) { c.Delay(value); }));
 }

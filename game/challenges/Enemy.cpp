@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/Action01.h"
+#include "game/challenges/Framing.h"
 #include "game/challenges/Links.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
@@ -162,6 +163,8 @@ void Enemy::Attack(PlayerData& data) {
   cf::log::info("游戏失败");
   links::heroAnimator(*level).setTrigger("IsDead");
   level->selectPlayer->CloseSpiritCBAnimator();
+  // A spell being cast would otherwise hang in the air until the level goes.
+  EffectManager::Instance().SpiritCancelSpell();
   cf::log::info("敌人庆祝");
   ani->setTrigger("Win");
   ani->setBool("Attack", false);
@@ -234,7 +237,12 @@ cf::Async Enemy::PlayerWin() {
 
 void Enemy::EndGame(bool value) {
   cf::Transform& camera = links::mainCamera();
-  cf::tween::move(camera, links::anchor(*level, &TargetPoint::endPoint).position(), 1)
+  framing::Shot shot;
+  // Whoever lost falls flat.
+  shot.add(links::heroRoot(*level).gameObject(), cf::Vec3(0), !value);
+  shot.add(gameObject(), cf::Vec3(0), value);
+  const cf::Vec3 end = links::anchor(*level, &TargetPoint::endPoint).position();
+  cf::tween::move(camera, framing::FitMain(shot, camera.rotation(), end), 1)
       .onComplete(links::whileAlive(this, [value](Enemy& e) { e.Delay(value); }));
 }
 

@@ -128,6 +128,11 @@ void EffectManager::SpiritFinishSpell() {
   if (cf::GameObject* end = endGo.get()) cf::scene().destroy(*end, kSpellEndSeconds);
 }
 
+void EffectManager::SpiritCancelSpell() {
+  if (cf::GameObject* spell = startGo.get(); live(spell)) cf::scene().destroy(*spell);
+  startGo.reset();
+}
+
 void EffectManager::PlayFireFlowingEffect() {
   ffGo = SpawnUnder(fireFlowing, "fireFlowing", UIManager::Instance().GetEffectTrs());
   cf::GameObject* go = ffGo.get();

@@ -46,6 +46,8 @@ class EffectManager : public MonoSingleton<EffectManager> {
   void SpiritReleaseSpell(cf::Vec3 pos);
   /// Turns the live spell into its short end burst; nothing without a live spell.
   void SpiritFinishSpell();
+  /// Removes a live spell without its burst (the caster fell mid-cast).
+  void SpiritCancelSpell();
   /// The win celebration under the interface's effect anchor.
   void PlayFireFlowingEffect();
   /// The eating puff at `trs`.

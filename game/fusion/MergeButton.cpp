@@ -8,7 +8,9 @@
 #include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/TargetPoint.h"
+#include "game/fusion/Coach.h"
 #include "game/fusion/PlayerMove.h"
+#include "game/fusion/PropTable.h"
 #include "game/fusion/SelectPlayer.h"
 #include "game/fusion/SelectProp.h"
 
@@ -32,13 +34,17 @@ void MergeButton::SetMaterial(bool value) {
 }
 
 void MergeButton::OnClickAnimation() {
+  // Down and back up from wherever the level puts the button, so it never sinks out of sight.
+  constexpr float kPressDepth = 0.07f;
   cf::Ref<cf::Transform> self(transform());
-  cf::tween::localMoveAxis(transform(), 1, -0.43f, 0.2f).onComplete([self] {
-    cf::tween::localMoveAxis(*self, 1, -0.36f, 0.2f);
+  const float rest = transform().localPosition.y;
+  cf::tween::localMoveAxis(transform(), 1, rest - kPressDepth, 0.2f).onComplete([self, rest] {
+    cf::tween::localMoveAxis(*self, 1, rest, 0.2f);
   });
 }
 
 void MergeButton::onTap() {
+  if (!isCanClick && !isClick) refuse();
   if (!isCanClick || isClick) return;
   Level& lvl = *level;
   SelectProp& sp = *lvl.selectProp;
@@ -56,6 +62,20 @@ void MergeButton::onTap() {
   EffectManager::Instance().PlayElectricShockEffect(*lvl.targetPoint->electricShockTrs, *lvl.playerMove->ani,
                                                     swapForm);
   sp.MaterialTweenMove();
+}
+
+void MergeButton::refuse() {
+  // A grey button shakes and says what it waits for.
+  int picks = 0;
+  bool fire = false;
+  if (const SelectProp* sp = level ? level->selectProp.get() : nullptr)
+    for (const PropTable* t : {sp->firstPropTable.get(), sp->secondPropTable.get()})
+      if (t && t->currentProp.get()) {
+        ++picks;
+        fire = t->currentSelectMaterial() == MaterialType::Fire;
+      }
+  cf::tween::shakeRotation(transform(), 0.35f, cf::Vec3(0, 0, 10));
+  Coach::Answer(Coach::ButtonRefusal(picks, picks == 1 && fire));
 }
 
 void MergeButton::OnShockFinished() {

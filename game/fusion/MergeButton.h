@@ -25,15 +25,16 @@ class MergeButton : public cf::Component {
   bool isClick = false;
 
   void awake() override;
-  /// The merge.
+  /// The merge; a tap on the grey button shakes it and says what it waits for.
   void onTap() override;
   /// Clickable (`value` true) or not: material and `isCanClick`.
   void SetMaterial(bool value);
-  /// Press animation: sink to local y -0.43, then rise to -0.36.
+  /// Press animation: sink 0.07 below the resting local y, then rise back to it.
   void OnClickAnimation();
   /// After the form swap: "IsShow", 2 s, then the hero's turn and walk.
   cf::Async MoveToStage();
 
  private:
   void OnShockFinished();
+  void refuse();
 };

@@ -37,9 +37,17 @@ class PropSlider : public cf::Component {
   void SetTransformMove(float x);
   /// Snaps to the nearest stop and sets the slide hints.
   void SetTransformToSpecifyPosition();
+  /// An arrow tap: glides the strip one stop towards the creatures waiting that way.
+  void ScrollOneStop(bool rightArrow);
 
  private:
+  void setHints(bool left, bool right);
+  void showHints();
+  int nearestStop() const;
   void press();
   void release();
   void drag();
+
+  // The arrows the stops allow; each shows only while creatures wait that way.
+  bool hintLeft_ = false, hintRight_ = false;
 };

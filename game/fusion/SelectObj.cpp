@@ -5,6 +5,8 @@
 #include "engine/io/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
+#include "engine/tween/Tween.h"
+#include "game/fusion/Coach.h"
 #include "game/fusion/MergeButton.h"
 #include "game/fusion/PropTable.h"
 #include "game/fusion/SelectProp.h"
@@ -31,6 +33,21 @@ void SelectObj::awake() {
   selectProp = root ? root->getComponent<SelectProp>() : nullptr;
   if (cf::Renderer* r = modelRenderer.get()) defaultMaterial = r->material;
   if (cf::Renderer* r = secondRender.get()) secDefaultMaterial = r->material;
+  std::vector<cf::Renderer*> parts;
+  gameObject().getComponentsInChildren(parts, true);
+  for (cf::Renderer* r : parts)
+    if (r != modelRenderer.get() && r != secondRender.get()) otherParts_.emplace_back(r, r->material);
+}
+
+void SelectObj::SetOtherPartsGrey(bool grey, const std::shared_ptr<cf::Material>& greyLook) {
+  for (auto& [part, own] : otherParts_)
+    if (cf::Renderer* r = part.get()) r->material = grey ? greyLook : own;
+}
+
+void SelectObj::refuse(const std::string& why) {
+  cf::tween::kill(transform());
+  cf::tween::shakeRotation(transform(), 0.4f, cf::Vec3(0, 0, 18));
+  Coach::Answer(why);
 }
 
 void SelectObj::update() {
@@ -61,9 +78,12 @@ void SelectObj::switchMergeButtonOn(PropTable& table) {
 }
 
 void SelectObj::onTap() {
+  const SelectProp& sp = *selectProp;
+  const bool blocked = GameManager::Instance().isStart && !sp.isMerge && !sp.isSlider && !isCanSelect;
+  if (blocked) refuse(Coach::CreatureRefusal(materialType, *sp.level));
   if (!canPick()) return;
   PropTable* table = freeTable();
-  if (!table) return;
+  if (!table) return refuse("Both tables are full: tap one to take it back");
   table->SetSelectPropObj(materialType);
   switchMergeButtonOn(*table);
   selectProp->SetUncanSyntheticToSpecifyMaterial(materialType);

@@ -1,6 +1,9 @@
 #pragma once
 // A spinning ingredient model of the selection row; a tap picks it.
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -32,11 +35,17 @@ class SelectObj : public cf::Component {
   void awake() override;
   /// Spins 40 degrees a second.
   void update() override;
-  /// The pick.
+  /// The pick; a creature that cannot join the pick shakes and says why.
   void onTap() override;
+  /// Greys (or restores) the model's other parts: wings, faces, antennae.
+  void SetOtherPartsGrey(bool grey, const std::shared_ptr<cf::Material>& greyLook);
 
  private:
+  void refuse(const std::string& why);
   bool canPick() const;
   PropTable* freeTable() const;
   void switchMergeButtonOn(PropTable& table);
+
+  // Every renderer under the model besides the two above, with what it wears.
+  std::vector<std::pair<cf::Ref<cf::Renderer>, std::shared_ptr<cf::Material>>> otherParts_;
 };

@@ -70,6 +70,7 @@ void SelectProp::setShown(SelectObj& obj, bool shown) {
   obj.isCanSelect = shown;
   if (cf::Renderer* r = obj.modelRenderer.get()) r->material = shown ? obj.defaultMaterial : hideMaterial;
   if (cf::Renderer* r = obj.secondRender.get()) r->material = shown ? obj.secDefaultMaterial : hideMaterial;
+  obj.SetOtherPartsGrey(!shown, hideMaterial);
   if (auto* outline = obj.gameObject().getComponent<cf::Outline>()) outline->enabled = shown;
 }
 

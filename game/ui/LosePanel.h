@@ -9,6 +9,11 @@ class LosePanel : public cf::Component {
   /// Child "Reload".
   cf::Ref<cf::Button> reloadBtn;
 
+  /// Child "Card/Message": what happened in the challenge.
+  cf::Ref<cf::Text> messageTxt;
+
   void awake() override;
+  /// Writes what happened in the live level's challenge onto the card.
+  void Explain();
   void OnReloadButtonClick();
 };

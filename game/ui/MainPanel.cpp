@@ -27,6 +27,20 @@ void MainPanel::awake() {
     });
   }
   SubscribeToCoinFlight();
+  ListenToArrows();
+}
+
+void MainPanel::ListenToArrows() {
+  cf::Ref<MainPanel> self(this);
+  for (const auto& [arrow, right] : {std::pair{leftMove, false}, std::pair{rightMove, true}}) {
+    cf::GameObject* go = arrow.get();
+    cf::Button* button = go ? go->getComponent<cf::Button>() : nullptr;
+    if (!button) continue;
+    button->addListener([self, right = right] {
+      MainPanel* panel = self.get();
+      if (panel && panel->onArrow) panel->onArrow(right);
+    });
+  }
 }
 
 void MainPanel::FindChildren() {

@@ -24,6 +24,8 @@ class MainPanel : public cf::Component {
   cf::Ref<cf::Transform> coinTargetTrs;
   cf::Ref<cf::GameObject> leftMove;
   cf::Ref<cf::GameObject> rightMove;
+  /// An arrow tap (true: the right arrow); set by the live level's row.
+  std::function<void(bool)> onArrow;
   /// Run by the next landing coin, then cleared.
   std::function<void()> coinAction;
 
@@ -49,6 +51,7 @@ class MainPanel : public cf::Component {
  private:
   void FindChildren();
   void SubscribeToCoinFlight();
+  void ListenToArrows();
 
   int shownCoins_ = 0;
 };

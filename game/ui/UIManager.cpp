@@ -17,7 +17,10 @@ void UIManager::awake() {
 
 void UIManager::SetWinPanelActive(bool value) { winPanel_->gameObject().setActive(value); }
 
-void UIManager::SetLosePanelActive(bool value) { losePanel_->gameObject().setActive(value); }
+void UIManager::SetLosePanelActive(bool value) {
+  if (value) losePanel_->Explain();
+  losePanel_->gameObject().setActive(value);
+}
 
 void UIManager::SetMainPanelActive(bool value) { mainPanel_->gameObject().setActive(value); }
 

@@ -5,13 +5,16 @@
 #include "game/flow/Data.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "engine/core/Runtime.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/Outcome.h"
 #include "game/ui/UIManager.h"
 
 CF_COMPONENT(WinPanel) {}
 
 void WinPanel::awake() {
   nextBtn = lookup::childComponent<cf::Button>(gameObject(), "Next");
+  amountTxt = lookup::childComponent<cf::Text>(gameObject(), "Amount");
   if (cf::Button* button = nextBtn.get()) {
     cf::Ref<WinPanel> self(this);
     button->addListener([self] {
@@ -20,7 +23,16 @@ void WinPanel::awake() {
   }
 }
 
-void WinPanel::onDisable() { paid_ = false; }
+void WinPanel::update() {
+  constexpr double kCountSeconds = 0.6;
+  shownFor_ += cf::gameClock().deltaTime();
+  if (cf::Text* amount = amountTxt.get()) amount->text = outcome::RewardText(kReward, shownFor_, kCountSeconds);
+}
+
+void WinPanel::onDisable() {
+  paid_ = false;
+  shownFor_ = 0;
+}
 
 void WinPanel::OnNextButtonClick() {
   // A second tap while the first reward is still in the air would pay twice.

@@ -11,8 +11,11 @@ class WinPanel : public cf::Component {
 
   /// Child "Next".
   cf::Ref<cf::Button> nextBtn;
+  /// Child "Amount": the reward, counting up while the panel shows.
+  cf::Ref<cf::Text> amountTxt;
 
   void awake() override;
+  void update() override;
   /// Hiding the panel makes its next showing payable again.
   void onDisable() override;
   void OnNextButtonClick();
@@ -20,4 +23,5 @@ class WinPanel : public cf::Component {
  private:
   // A showing of the panel pays once, however often Next is tapped.
   bool paid_ = false;
+  double shownFor_ = 0;
 };

@@ -110,6 +110,7 @@ TEST(CommandLineTest, RefusalIsOneLineOnStderrAndTouchesNothing) {
       {{"shot", "--out", d + "/fifo.png"}, "fifo.png"},
       {{"shot", "--out", d + "/nonexistent/x.png"}, "nonexistent"},
       {{"shot", "--out", d + "/a.png", "--level", "7"}, "7"},
+      {{"simulate", "--level", "7", "--pick", "Orangutan"}, "7"},
       {{"shot", "--out", d + "/a.png", "--pick", ",,,"}, "--pick"},
       {{"simulate", "--pick", ",,,"}, "--pick"},
       {{"simulate", "--seed", "4294967296"}, "--seed"},

@@ -36,8 +36,12 @@ void addMainPanelChildren(cf::Scene& scene, cf::GameObject& panel) {
   childWith<cf::Text>(scene, child(scene, panel, "Title"), "Text");
   child(scene, panel, "CoinAnchor").transform().localPosition = cf::Vec3(0, -200, 0);
   cf::GameObject& slider = child(scene, panel, "SliderMove");
-  child(scene, slider, "left");
-  child(scene, slider, "right");
+  for (const char* side : {"left", "right"}) {  // buttons of no size: tests that tap one size and place it
+    cf::GameObject& arrow = child(scene, slider, side);
+    arrow.addComponent<cf::RectTransform>().sizeDelta = cf::Vec2(0);
+    arrow.addComponent<cf::UiImage>().raycastTarget = true;
+    arrow.addComponent<cf::Button>();
+  }
 }
 
 CoinTweenPanel& addCoinFlight(cf::Scene& scene, cf::GameObject& panel, MainPanel& main) {

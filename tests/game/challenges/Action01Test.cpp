@@ -27,8 +27,9 @@ TEST_F(Action01Test, CameraSwingsToTheDuelViewThenTheDuelBegins) {
   EXPECT_EQ(d.enemy->enemyState, EnemyState::Idle);
   stepSeconds(0.2);
   EXPECT_TRUE(d.action->IsBegin());
-  EXPECT_LT(glm::distance(d.camera->transform().position(), view.position()), 1e-3f);
+  // The view's direction, from wherever shows the fighters whole.
   EXPECT_GT(std::abs(glm::dot(d.camera->transform().rotation(), view.rotation())), 0.9999f);
+  EXPECT_TRUE(wholeInView(*d.hero));
 }
 
 TEST_F(Action01Test, FightersWalkTogetherAndAttackInRange) {

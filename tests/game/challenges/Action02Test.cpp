@@ -28,7 +28,8 @@ TEST_F(Action02Test, SpidersGetAtOnceWhenTheCameraArrives) {
     EXPECT_FLOAT_EQ(c.heroAnimator->getLayerWeight(1), 1);
     EXPECT_EQ(c.hero->transform().position(), hero);
     const cf::Transform& view = c.anchor(&TargetPoint::PKCameraPoint);
-    EXPECT_LT(glm::distance(c.camera->transform().position(), view.position()), 1e-3f);
+    EXPECT_GT(std::abs(glm::dot(c.camera->transform().rotation(), view.rotation())), 0.9999f);
+    EXPECT_TRUE(wholeInView(*c.hero));
     c.root->setActive(false);
   }
 }
@@ -68,7 +69,7 @@ TEST_F(Action02Test, NoFormStopsAfterTheCameraMove) {
   stepSeconds(5);
   EXPECT_EQ(c.hero->transform().position(), hero);
   EXPECT_FALSE(c.heroAnimator->getBool("Get"));
-  EXPECT_LT(glm::distance(c.camera->transform().position(), c.anchor(&TargetPoint::PKCameraPoint).position()), 1e-3f);
+  EXPECT_TRUE(wholeInView(*c.hero));
   EXPECT_FALSE(winShown());
   EXPECT_FALSE(loseShown());
 }

@@ -29,7 +29,8 @@ TEST_F(Action03Test, SeatsTheHeroThenBothStartEating) {
   // Linear: half way at half time.
   EXPECT_LT(glm::distance(r.hero->transform().position(), (start + first) * 0.5f), 0.05f);
   stepUntil(t, 1.05);
-  EXPECT_LT(glm::distance(r.camera->transform().position(), r.anchor(&TargetPoint::PKCameraPoint).position()), 1e-3f);
+  EXPECT_GT(std::abs(glm::dot(r.camera->transform().rotation(), r.anchor(&TargetPoint::PKCameraPoint).rotation())),
+            0.9999f);
   stepUntil(t, 1.55);
   // Turned toward the seat for the second leg.
   EXPECT_GT(glm::dot(r.hero->transform().forward(), glm::normalize(seat - first)), 0.99f);

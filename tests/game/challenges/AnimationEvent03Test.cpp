@@ -164,14 +164,29 @@ TEST_F(AnimationEvent03Test, MouthEventsActOnlyForTheBigBaby) {
   r.events->ShowBigMouth();
   const cf::RoutineHandle shown = r.events->bmaCorou;
   stepSeconds(0.5);
-  r.events->EatEnd();  // stops only the routine started last
-  EXPECT_TRUE(running(bite));
+  r.events->CloseBigMouth();  // closes both mouths the clip opened
+  EXPECT_FALSE(running(bite));
   EXPECT_FALSE(running(shown));
-  EXPECT_TRUE(r.events->bmaCorou);  // the end of the bite keeps the handle
-  r.events->CloseBigMouth();
   EXPECT_FALSE(r.events->bmaCorou);
+  stepSeconds(0.2);
   EXPECT_FLOAT_EQ(r.events->bigMouthRender->getBlendShapeWeight(1), 0);
-  EXPECT_TRUE(running(bite));
+}
+
+// Mended: the clip opens the mouth twice per bite (bite start and ShowBigMouth);
+// the end of the winning bite stops both, so the mouth no longer flaps behind
+// the win panel.
+TEST_F(AnimationEvent03Test, BigBabyWinStopsEveryMouthRoutine) {
+  EatingParts r = buildRace(PlayerType::BigBaby);
+  r.events->EatStart();
+  const cf::RoutineHandle bite = r.events->bmaCorou;
+  r.events->ShowBigMouth();
+  stepSeconds(0.5);
+  r.events->EatEnd();
+  EXPECT_TRUE(r.level->GameOver);
+  EXPECT_FALSE(running(bite));
+  EXPECT_FALSE(running(r.events->bmaCorou));
+  stepSeconds(1);
+  EXPECT_FLOAT_EQ(r.events->bigMouthRender->getBlendShapeWeight(1), 0);
 }
 
 }  // namespace

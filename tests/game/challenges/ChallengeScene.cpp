@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/challenges/LineMesh.h"
 #include "game/effects/EffectManager.h"
@@ -171,6 +174,30 @@ double ChallengeFixture::now() { return runtime().clock().time(); }
 
 void ChallengeFixture::stepUntil(double since, double seconds) {
   while (now() - since < seconds - 1e-9) stepFrames(1);
+}
+
+::testing::AssertionResult ChallengeFixture::wholeInView(const cf::GameObject& actor) const {
+  const cf::Camera* camera = cf::Camera::main();
+  if (!camera) return ::testing::AssertionFailure() << "no main camera";
+  std::vector<cf::Renderer*> looks;
+  actor.getComponentsInChildren(looks, false);
+  const cf::Screen& screen = cf::Runtime::current().screen();
+  int meshes = 0;
+  for (const cf::Renderer* r : looks) {
+    const cf::Mesh* mesh = r->drawMesh();
+    if (!mesh) continue;
+    ++meshes;
+    const cf::Bounds& b = mesh->bounds();
+    for (int i = 0; i < 8; ++i) {
+      const cf::Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+      const cf::Vec3 p = camera->worldToScreenPoint(r->transform().transformPoint(corner));
+      if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > float(screen.width) || p.y > float(screen.height))
+        return ::testing::AssertionFailure() << actor.name << ": a corner of " << r->gameObject().name << " at (" << p.x
+                                             << ", " << p.y << ", " << p.z << ") is off screen";
+    }
+  }
+  if (meshes == 0) return ::testing::AssertionFailure() << actor.name << " shows no mesh";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace chaltest

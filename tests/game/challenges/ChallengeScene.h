@@ -71,6 +71,9 @@ class ChallengeFixture : public cftest::GameFixture {
 
   bool winShown() const;
   bool loseShown() const;
+  /// Every mesh under `actor` lies whole on the screen of the main camera, and
+  /// the actor shows at least one.
+  ::testing::AssertionResult wholeInView(const cf::GameObject& actor) const;
   /// Frames of 1/60 s until `seconds` have passed since the fixture's clock read `since`.
   void stepUntil(double since, double seconds);
   double now();

@@ -53,7 +53,9 @@ TEST_F(CoconutTest, OutcomeByForm) {
 
     stepUntil(t, 3.1);
     if (r.panel != 0) {  // the camera closes in
-      EXPECT_LT(glm::distance(c.camera->transform().position(), hero + cf::Vec3(5, 2, 0)), 1e-3f);
+      // Closed in from the hero's side (+x), standing back until the hero is whole.
+      EXPECT_GT(c.camera->transform().position().x, hero.x + 1);
+      EXPECT_TRUE(wholeInView(*c.hero));
       // The camera has eased toward looking at the hero.
       const cf::Vec3 toHero = glm::normalize(hero - c.camera->transform().position());
       EXPECT_GT(glm::dot(c.camera->transform().forward(), toHero), 0.9f);

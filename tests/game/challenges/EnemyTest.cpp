@@ -145,13 +145,12 @@ TEST_F(EnemyTest, FellingBlowClampsAtZeroAndRunsTheWinTimeline) {
   EXPECT_FALSE(d.heroAnimator->getBool("Attack"));
   EXPECT_FLOAT_EQ(d.heroAnimator->getFloat("Speed"), 0);
 
-  const cf::Vec3 end = d.anchor(&TargetPoint::endPoint).position();
   stepUntil(t, 1.9);
   EXPECT_FALSE(d.heroAnimator->getBool("Win"));
   stepUntil(t, 2.1);
   EXPECT_TRUE(d.heroAnimator->getBool("Win"));
   stepUntil(t, 3.1);
-  EXPECT_LT(glm::distance(d.camera->transform().position(), end), 1e-3f);
+  EXPECT_TRUE(wholeInView(*d.hero));
   stepUntil(t, 4.9);
   EXPECT_FALSE(winShown());
   stepUntil(t, 5.1);
@@ -178,15 +177,32 @@ TEST_F(EnemyTest, GiantBlowClampsAtZeroLosesOnceAndRunsTheLoseTimeline) {
   EXPECT_EQ(d.playerMove->data.playerHP, 0);
   EXPECT_EQ(log().count("游戏失败"), 1u);
 
-  const cf::Vec3 end = d.anchor(&TargetPoint::endPoint).position();
   stepUntil(t, 1.1);
-  EXPECT_LT(glm::distance(d.camera->transform().position(), end), 1e-3f);
+  EXPECT_TRUE(wholeInView(*d.hero));
   stepUntil(t, 2.9);
   EXPECT_FALSE(loseShown());
   stepUntil(t, 3.1);
   EXPECT_TRUE(loseShown());
   stepSeconds(3);
   EXPECT_FALSE(winShown());
+}
+
+// Mended: a Spirit that falls mid-cast takes its spell effect with it; the
+// clip's later end of the skill finds no spell and bursts nothing.
+TEST_F(EnemyTest, SpiritFallingMidCastRemovesItsSpell) {
+  DuelParts d = buildDuel(PlayerType::Spirit);
+  effects->SpiritReleaseSpell(cf::Vec3(0, 1, 0));
+  cf::Ref<cf::GameObject> spell = effects->startGo;
+  ASSERT_TRUE(spell);
+  d.playerMove->data.playerHP = 15;
+  d.enemy->EnemyAttack();
+  ASSERT_TRUE(d.level->GameOver);
+  stepFrames(1);
+  EXPECT_FALSE(spell);
+  EXPECT_FALSE(effects->startGo);
+  effects->SpiritFinishSpell();
+  stepFrames(1);
+  EXPECT_FALSE(effects->endGo);
 }
 
 TEST_F(EnemyTest, DeadHeroAndFallenGiantDealNoHarm) {

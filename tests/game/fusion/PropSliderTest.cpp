@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{"Middle", {-3, 0, 3}, 0.4f, 0, true, true, true},
                       SnapCase{"TieGoesToTheEarlierStop", {-3, 0, 3}, 1.5f, 0, true, true, true},
                       SnapCase{"TieBetweenFirstAndSecond", {-3, 0, 3}, -1.5f, -3, true, true, false},
-                      SnapCase{"SingleStop", {2}, 40, 2, true, true, false},
+                      SnapCase{"SingleStopNothingWaitsLeft", {2}, 40, 2, true, false, false},
                       SnapCase{"NoneWithin100", {0}, 150, 150, false, true, false},
                       SnapCase{"Exactly100AwayIsTooFar", {0}, 100, 100, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -155,6 +155,91 @@ TEST_F(PropSliderTest, ADragThatMovedIsNotAPickAStillPressIs) {
   releaseAt(still);
   EXPECT_FALSE(hippo.activeSelf()) << "picked";
   EXPECT_EQ(f.table1->currentSelectMaterial(), K::Hippo);
+}
+
+// A finger gets about 8 dp (1/45 of the screen's short side) before a tap turns
+// into a slide; the mouse keeps treating any movement as a slide.
+struct SlopCase {
+  const char* name;
+  int width, height;
+  bool touch;
+  float moved;  // pixels between press and release
+  bool picked;
+};
+
+class TouchSlopTest : public PropSliderTest, public ::testing::WithParamInterface<SlopCase> {};
+
+TEST_P(TouchSlopTest, FingerWobbleStaysATap) {
+  const SlopCase& c = GetParam();
+  buildWith({0}, c.width, c.height);
+  startGame();
+  cf::GameObject& hippo = f.row(K::Hippo).gameObject();
+  const cf::Vec2 at = pixelOf(hippo);
+  input().press(at, c.touch);
+  stepFrames(1);
+  input().move(at + cf::Vec2(c.moved, 0));
+  stepFrames(1);
+  releaseAt(at + cf::Vec2(c.moved, 0));
+  EXPECT_EQ(!hippo.activeSelf(), c.picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, TouchSlopTest,
+                         ::testing::Values(SlopCase{"FingerWithinSlop", 540, 960, true, 10, true},  // 8 dp = 12 px
+                                           SlopCase{"FingerPastSlop", 540, 960, true, 13, false},
+                                           SlopCase{"TallFingerWithinSlop", 1080, 2340, true, 22, true},  // 24 px
+                                           SlopCase{"TallFingerPastSlop", 1080, 2340, true, 26, false},
+                                           SlopCase{"MouseWobble", 540, 960, false, 1, false},
+                                           SlopCase{"MouseStill", 540, 960, false, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The arrows are buttons: a tap glides the strip one stop towards the creatures
+// waiting that way and never reaches the creature behind the arrow.
+TEST_F(PropSliderTest, ArrowTapsScrollOneStopAndPickNothingBehind) {
+  buildWith({-3, 0, 3});
+  startGame();
+  placeStrip(0);
+  f.slider->SetTransformToSpecifyPosition();
+  stepFrames(1);
+  ASSERT_TRUE(left());
+  ASSERT_TRUE(right());
+
+  // The right arrow over the hippo in the middle of the row.
+  cf::GameObject& hippo = f.row(K::Hippo).gameObject();
+  const cf::Vec2 at = pixelOf(hippo);
+  cf::GameObject& arrow = *ui.mainPanel->rightMove;
+  auto& rect = *arrow.getComponent<cf::RectTransform>();
+  rect.sizeDelta = cf::Vec2(100);
+  const cf::Vec4 r = cf::UiSystem::screenRectOf(arrow);
+  const float scale = cf::Canvas::rootOf(arrow)->scaleFactor();
+  arrow.transform().localPosition += cf::Vec3((at - cf::Vec2(r.x + r.z / 2, r.y + r.w / 2)) / scale, 0);
+  ASSERT_EQ(cf::UiSystem::get().hit(at), &arrow);
+  input().press(at);
+  stepFrames(1);
+  releaseAt(at);
+  EXPECT_TRUE(hippo.activeSelf()) << "the tap went to the arrow";
+  EXPECT_FALSE(f.selectProp->isSlider);
+  stepSeconds(0.3);
+  EXPECT_FLOAT_EQ(stripX(), -3) << "the right arrow brings the right-hand creatures in";
+  EXPECT_FALSE(right()) << "the last stop: nothing more waits that way";
+
+  ui.mainPanel->leftMove->getComponent<cf::Button>()->click();
+  stepSeconds(0.3);
+  EXPECT_FLOAT_EQ(stripX(), 0);
+  ui.mainPanel->leftMove->getComponent<cf::Button>()->click();
+  stepSeconds(0.3);
+  EXPECT_FLOAT_EQ(stripX(), 3);
+}
+
+TEST_F(PropSliderTest, ArrowsHideWhenTheWholeRowIsOnScreen) {
+  buildWith({-3, 0, 3}, 2400, 700);
+  EXPECT_FALSE(left());
+  EXPECT_FALSE(right());
+  startGame();
+  placeStrip(0);
+  f.slider->SetTransformToSpecifyPosition();
+  stepFrames(1);
+  EXPECT_FALSE(left());
+  EXPECT_FALSE(right());
 }
 
 TEST_F(PropSliderTest, APressOffTheStripMovesNothingButItsReleaseSnaps) {

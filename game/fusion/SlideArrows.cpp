@@ -1,0 +1,35 @@
+#include "game/fusion/SlideArrows.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "game/fusion/SelectProp.h"
+
+namespace slidearrows {
+
+namespace {
+// Half a row creature's width in world units: a creature cut by the edge still waits.
+constexpr float kHalfWidth = 0.3f;
+}  // namespace
+
+Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera) {
+  Waiting w;
+  const float width = float(cf::Runtime::current().screen().width);
+  const cf::Vec3 side = camera.transform().right() * kHalfWidth;
+  for (const SelectMaterial& m : row.selectMaterials) {
+    const cf::GameObject* go = m.go.get();
+    if (!go || !go->activeInHierarchy()) continue;  // picked: on a table, not in the row
+    const cf::Vec3 p = go->transform().position();
+    const cf::Vec3 a = camera.worldToScreenPoint(p - side);
+    const cf::Vec3 b = camera.worldToScreenPoint(p + side);
+    if (std::min(a.x, b.x) < 0) w.left = true;
+    if (std::max(a.x, b.x) > width) w.right = true;
+  }
+  return w;
+}
+
+int StopAfterTap(int current, bool rightArrow, int stopCount) {
+  return std::clamp(current + (rightArrow ? -1 : 1), 0, std::max(0, stopCount - 1));
+}
+
+}  // namespace slidearrows
