@@ -78,7 +78,14 @@ void AssetStore::load(const fs::path& dataFolder) {
   loadMaterials();
 }
 
-void AssetStore::report(Problem problem) { problems_.push_back(std::move(problem)); }
+// A template read again (checked at start, freed, built on use) finds the same
+// problems again: each is kept once.
+void AssetStore::report(Problem problem) {
+  const auto same = [&](const Problem& p) {
+    return p.file == problem.file && p.object == problem.object && p.field == problem.field && p.message == problem.message;
+  };
+  if (std::none_of(problems_.begin(), problems_.end(), same)) problems_.push_back(std::move(problem));
+}
 
 std::vector<std::string> AssetStore::problems() const {
   std::vector<std::string> out;
@@ -168,9 +175,10 @@ std::shared_ptr<void> AssetStore::findKind(std::string_view kind, const std::str
   return slot;
 }
 
-GameObject* AssetStore::loadTemplate(std::string_view relativePath) {
+GameObject* AssetStore::loadTemplate(std::string_view relativePath, bool keep) {
   std::string why;
-  GameObject* root = templateFor(relativePath, false, why);
+  GameObject* root = templateEntry(relativePath, false, keep, why);
+  if (root && !keep) useLoose(dataRelativePath(relativePath));
   if (root) return root;
   std::string rel = dataRelativePath(relativePath);
   if (rel.empty()) rel = std::string(relativePath);
@@ -180,13 +188,47 @@ GameObject* AssetStore::loadTemplate(std::string_view relativePath) {
 }
 
 GameObject* AssetStore::templateFor(std::string_view relativePath, bool nesting, std::string& why) {
+  return templateEntry(relativePath, nesting, true, why);
+}
+
+GameObject* AssetStore::checkTemplate(std::string_view relativePath, std::string& why) {
+  return templateEntry(relativePath, false, false, why);
+}
+
+bool AssetStore::isTemplateBuilt(std::string_view relativePath) const {
+  auto it = templates_.find(dataRelativePath(relativePath));
+  return it != templates_.end() && it->second.root;
+}
+
+void AssetStore::releaseTemplate(std::string_view relativePath) {
+  auto it = templates_.find(dataRelativePath(relativePath));
+  if (it == templates_.end() || it->second.kept || it->second.loading) return;
+  GameObject* root = it->second.root;
+  std::erase(loose_, it->first);
+  templates_.erase(it);  // a failed one is read again too, once its file is fixed
+  if (root) scene_.freePrototype(*root);
+}
+
+void AssetStore::useLoose(const std::string& rel) {
+  std::erase(loose_, rel);
+  if (templates_.count(rel) && templates_[rel].kept) return;
+  loose_.push_back(rel);
+  while (loose_.size() > kLoosePrototypes) {
+    const std::string oldest = loose_.front();
+    loose_.erase(loose_.begin());
+    releaseTemplate(oldest);
+  }
+}
+
+GameObject* AssetStore::templateEntry(std::string_view relativePath, bool nesting, bool keep, std::string& why) {
   const std::string rel = dataRelativePath(relativePath);
   if (rel.empty()) {
     why = "\"" + std::string(relativePath) + "\" is not a template path inside the data folder";
     return nullptr;
   }
   if (auto it = templates_.find(rel); it != templates_.end()) {
-    const TemplateEntry& e = it->second;
+    TemplateEntry& e = it->second;
+    e.kept |= keep;
     if (e.loading && nesting) {
       std::string chain;
       for (auto s = std::find(loading_.begin(), loading_.end(), rel); s != loading_.end(); ++s) chain += *s + " -> ";
@@ -202,6 +244,7 @@ GameObject* AssetStore::templateFor(std::string_view relativePath, bool nesting,
     return e.root;
   }
   TemplateEntry& e = templates_[rel];  // map nodes stay put while others are added
+  e.kept = keep;
   auto text = readFile(folder_ / rel);
   if (!text) {
     why = e.failure = "no template file " + rel;

@@ -42,8 +42,17 @@ class AssetStore {
   }
 
   /// The prototype root of a template ("prefabs/hero.json"), loaded once; nullptr when
-  /// it cannot be loaded (the reason is among the problems).
-  GameObject* loadTemplate(std::string_view relativePath);
+  /// it cannot be loaded (the reason is among the problems). Without `keep` the
+  /// template may be released again: the store keeps the last kLoosePrototypes
+  /// such templates built and frees the least recently used beyond that.
+  GameObject* loadTemplate(std::string_view relativePath, bool keep = true);
+  /// Builds a template to report its problems, without keeping it: nullptr with `why`.
+  GameObject* checkTemplate(std::string_view relativePath, std::string& why);
+  bool isTemplateBuilt(std::string_view relativePath) const;
+  /// Frees a built template nothing else was loaded against (one only ever asked
+  /// for by loadTemplate without keep, or checked); the next use builds it again.
+  void releaseTemplate(std::string_view relativePath);
+  static constexpr size_t kLoosePrototypes = 8;
   /// Builds a template from text that is not a file of the folder (not cached);
   /// `label` stands for the file in messages.
   GameObject* loadTemplateText(std::string_view text, const std::string& label);
@@ -72,8 +81,11 @@ class AssetStore {
   struct TemplateEntry {
     GameObject* root = nullptr;
     bool loading = false;
+    bool kept = false;     // another template or a caller holds on to it
     std::string failure;  // why it could not be loaded
   };
+  GameObject* templateEntry(std::string_view relativePath, bool nesting, bool keep, std::string& why);
+  void useLoose(const std::string& rel);
 
   void loadMaterials();
   std::shared_ptr<void> findMesh(const std::string& name);
@@ -91,6 +103,7 @@ class AssetStore {
   std::map<std::string, std::map<std::string, std::shared_ptr<void>, std::less<>>, std::less<>> kinds_;
   std::map<std::string, TemplateEntry, std::less<>> templates_;
   std::vector<std::string> loading_;  // templates being built, outermost first
+  std::vector<std::string> loose_;    // built templates nothing keeps, least recently used first
 };
 
 /// A relative path inside the data folder in normal form ("prefabs/hero.json"),

@@ -22,6 +22,7 @@ class FileContext : public LoadContext {
   std::shared_ptr<void> findAsset(std::string_view kind, std::string_view name) override;
 
   const std::string& file() const { return file_; }
+  AssetStore& store() const { return store_; }
   /// The object path used in reports from now on.
   void setObject(std::string path) { object_ = std::move(path); }
   /// Reports a problem at an explicit field (not the current stack).

@@ -143,8 +143,8 @@ void Scheduler::stopOwner(ObjectId owner, bool routinesOnly) {
 
 bool Scheduler::ownerAlive(ObjectId owner) const {
   if (!owner) return true;
-  auto* c = dynamic_cast<Component*>(Object::find(owner));
-  return c && !c->isMarked();
+  Object* o = Object::find(owner);
+  return o && o->kind() == ObjectKind::Component && !static_cast<Component*>(o)->isMarked();
 }
 
 void Scheduler::resume(const Entry& e) {

@@ -1,7 +1,11 @@
 #pragma once
 // Behaviour attached to a GameObject, driven by the runtime's lifecycle calls.
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/async/Async.h"
 #include "engine/core/Object.h"
@@ -15,7 +19,7 @@ struct ComponentType;
 
 class Component : public Object {
  public:
-  Component() = default;
+  Component() : Object(ObjectKind::Component) {}
   ~Component() override;
 
   /// A disabled component gets no start or update.
@@ -28,6 +32,12 @@ class Component : public Object {
   /// The registered type, or nullptr for a type that was never registered.
   const ComponentType* type() const;
   std::string typeName() const;
+  /// A small number for the most derived type, the same for every instance of it;
+  /// look-ups by type key their cached casts on it.
+  uint32_t typeSlot() const {
+    if (!typeSlot_) typeSlot_ = slotOf(typeid(*this));
+    return typeSlot_;
+  }
 
   template <class T> T* getComponent() const;
   template <class T> T* getComponentInParent() const;
@@ -61,6 +71,7 @@ class Component : public Object {
   void stopAllRoutines();
 
  private:
+  static uint32_t slotOf(const std::type_info& type);
   friend class GameObject;
   friend class Scene;
   friend class Runtime;
@@ -69,13 +80,56 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool marked_ = false;
+  mutable uint32_t typeSlot_ = 0;
 };
+
+namespace detail {
+
+/// Slots for component types (slot 0 is never given out).
+constexpr size_t kTypeSlots = 512;
+
+/// Per target type T, per most derived type: the pointer offset from Component to
+/// T, or kNotA. Filled by one dynamic_cast per pair, in static storage (a first
+/// look-up allocates nothing); the scene is main-thread only.
+template <class T> struct CastTable {
+  static constexpr int32_t kUnknown = INT32_MIN, kNotA = INT32_MIN + 1;
+  static std::array<int32_t, kTypeSlots>& offsets() {
+    static std::array<int32_t, kTypeSlots> table = [] {
+      std::array<int32_t, kTypeSlots> t;
+      t.fill(kUnknown);
+      return t;
+    }();
+    return table;
+  }
+};
+
+template <class T> T* componentCast(const Component* c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, Component>) {
+    return const_cast<Component*>(c);
+  } else {
+    using Table = CastTable<U>;
+    int32_t& offset = Table::offsets()[c->typeSlot()];
+    if (offset == Table::kUnknown) {
+      const U* t = dynamic_cast<const U*>(c);
+      offset = t ? int32_t(reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)) : Table::kNotA;
+    }
+    if (offset == Table::kNotA) return nullptr;
+    return reinterpret_cast<U*>(const_cast<char*>(reinterpret_cast<const char*>(c)) + offset);
+  }
+}
+
+template <class T> T* componentAs(Object* o) { return componentCast<T>(static_cast<Component*>(o)); }
+
+}  // namespace detail
 
 }  // namespace cf
 
 #include "engine/core/GameObject.h"
 
 namespace cf {
+inline bool Component::isMarked() const { return marked_ || (owner_ && owner_->isMarked()); }
+inline bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
 template <class T> T* Component::getComponentInParent() const { return owner_->getComponentInParent<T>(); }
 template <class T> T* Component::getComponentInChildren(bool inc) const { return owner_->getComponentInChildren<T>(inc); }

@@ -8,7 +8,7 @@
 
 namespace cf {
 
-GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this) {}
+GameObject::GameObject(std::string n) : Object(ObjectKind::GameObject), name(std::move(n)), transform_(*this) {}
 
 GameObject::~GameObject() {
   // Children first, then components, so nothing sees a half-freed parent.
@@ -16,16 +16,25 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->active_) return false;
-  return true;
+// Children follow only when this object's state flips, so a change costs the
+// subtree it affects and nothing when an ancestor already hides it.
+void GameObject::refreshActive() {
+  const bool v = active_ && (!parent_ || parent_->activeInHierarchy_);
+  if (v == activeInHierarchy_) return;
+  activeInHierarchy_ = v;
+  for (auto& c : children_) c->refreshActive();
+}
+
+void GameObject::touchScene(bool hierarchy) {
+  if (scene_) scene_->touch(hierarchy);
 }
 
 void GameObject::setActive(bool active) {
   if (active_ == active) return;
   const bool wasActive = activeInHierarchy();
   active_ = active;
+  refreshActive();
+  touchScene(false);
   const bool isActive = activeInHierarchy();
   if (!wasActive && isActive) onBecameActive();
   if (wasActive && !isActive) onBecameInactive();
@@ -91,7 +100,10 @@ void GameObject::attachChild(std::unique_ptr<GameObject> child, size_t index) {
     g->prototype_ = proto;
     for (auto& c : g->children_) stack.push_back(c.get());
   }
+  GameObject& added = *child;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), std::move(child));
+  added.refreshActive();
+  touchScene(true);
 }
 
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
@@ -100,6 +112,8 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
   std::unique_ptr<GameObject> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  out->refreshActive();
+  touchScene(true);
   return out;
 }
 
@@ -128,6 +142,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  touchScene(false);
   if (scene_) {
     ref.createdFrame_ = scene_->frame();
     if (!prototype_ && activeInHierarchy()) scene_->awakeComponent(ref);

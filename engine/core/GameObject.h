@@ -30,7 +30,7 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
   /// Marked by a destroy; removed at the end of the frame.
   bool isMarked() const { return marked_; }
@@ -60,11 +60,14 @@ class GameObject : public Object {
   std::unique_ptr<GameObject> detachChild(GameObject& child);
   void onBecameActive();
   void onBecameInactive();
+  void refreshActive();
+  void touchScene(bool hierarchy);
 
   Transform transform_;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // active_ here and on every ancestor, kept on each change
   bool marked_ = false;
   bool prototype_ = false;
   std::vector<std::unique_ptr<GameObject>> children_;
@@ -85,7 +88,7 @@ T& GameObject::addComponent(A&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = detail::componentCast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -109,7 +112,7 @@ template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy()) return;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = detail::componentCast<T>(c.get())) out.push_back(t);
   for (const auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
 }
 

@@ -22,7 +22,7 @@ Registry& registry() {
 
 }  // namespace
 
-Object::Object() {
+Object::Object(ObjectKind kind) : kind_(kind) {
   Registry& r = registry();
   uint32_t index;
   if (!r.freeList.empty()) {

@@ -13,19 +13,27 @@ struct ObjectId {
   explicit operator bool() const { return index != 0; }
 };
 
+/// What an Object is, so handles resolve without a dynamic_cast.
+enum class ObjectKind : uint8_t { Other, GameObject, Transform, Component };
+
 class Object {
  public:
-  Object();
+  Object() : Object(ObjectKind::Other) {}
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   ObjectId id() const { return id_; }
+  ObjectKind kind() const { return kind_; }
   /// The live object behind a handle, or nullptr.
   static Object* find(ObjectId id);
 
+ protected:
+  explicit Object(ObjectKind kind);
+
  private:
   ObjectId id_;
+  ObjectKind kind_;
 };
 
 struct ObjectIdHash {

@@ -18,6 +18,15 @@ class MissingReference : public std::runtime_error {
 
 std::string demangle(const char* mangled);
 
+class GameObject;
+class Transform;
+class Component;
+
+namespace detail {
+/// The component behind `o` as a T, or nullptr (defined in Component.h).
+template <class T> T* componentAs(Object* o);
+}  // namespace detail
+
 template <class T>
 class Ref {
  public:
@@ -30,7 +39,20 @@ class Ref {
   Ref(const Ref<U>& other) : id_(other.id()) {}
 
   /// The object, or nullptr when it is gone or was never set.
-  T* get() const { return dynamic_cast<T*>(Object::find(id_)); }
+  T* get() const {
+    Object* o = Object::find(id_);
+    if (!o) return nullptr;
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, GameObject>) {
+      return o->kind() == ObjectKind::GameObject ? static_cast<T*>(o) : nullptr;
+    } else if constexpr (std::is_same_v<U, Transform>) {
+      return o->kind() == ObjectKind::Transform ? static_cast<T*>(o) : nullptr;
+    } else if constexpr (std::is_base_of_v<Component, U>) {
+      return o->kind() == ObjectKind::Component ? detail::componentAs<U>(o) : nullptr;
+    } else {
+      return dynamic_cast<T*>(o);
+    }
+  }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return &require(); }
   T& operator*() const { return require(); }

@@ -38,6 +38,7 @@ void TypeRegistry::finalize() {
     types_.push_back(std::move(t));
   }
   pending_.clear();
+  bySlot_.clear();
   // A base registered in a later batch than its derived type is merged now.
   for (auto& t : types_) resolveBase(*t, 0);
 }
@@ -68,6 +69,19 @@ const ComponentType* TypeRegistry::find(std::type_index type) {
   finalize();
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
+}
+
+const ComponentType* TypeRegistry::find(uint32_t slot, const std::type_info& type) {
+  finalize();
+  if (bySlot_.capacity() < detail::kTypeSlots) bySlot_.reserve(detail::kTypeSlots);
+  if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
+  auto& [known, found] = bySlot_[slot];
+  if (!known) {
+    known = true;
+    auto it = byType_.find(std::type_index(type));
+    found = it == byType_.end() ? nullptr : it->second;
+  }
+  return found;
 }
 
 std::vector<const ComponentType*> TypeRegistry::all() {

@@ -261,6 +261,8 @@ class TypeRegistry {
 
   const ComponentType* find(std::string_view name);
   const ComponentType* find(std::type_index type);
+  /// As find(type), cached by Component::typeSlot().
+  const ComponentType* find(uint32_t slot, const std::type_info& type);
   template <class T> const ComponentType* of() { return find(std::type_index(typeid(T))); }
   std::vector<const ComponentType*> all();
 
@@ -277,6 +279,7 @@ class TypeRegistry {
   std::vector<std::unique_ptr<ComponentType>> types_;
   std::unordered_map<std::type_index, ComponentType*> byType_;
   std::map<std::string, ComponentType*, std::less<>> byName_;
+  std::vector<std::pair<bool, const ComponentType*>> bySlot_;  // (looked up, found)
 };
 
 /// Every registered record type by name, with its fields (for the schema).

@@ -44,23 +44,50 @@ static bool stillLive(const Component& c) {
   return c.enabled && !c.isMarked() && c.gameObject().activeInHierarchy();
 }
 
-void Runtime::runStarts() {
-  scene_->collectComponents(scratch_);
+// Prunes the components waiting to start; true when one of them starts this frame.
+bool Runtime::startsDue() {
   const uint64_t frame = clock_.frameCount();
-  for (size_t i = 0; i < scratch_.size(); ++i) {
-    Component* c = scratch_[i];
+  bool due = false;
+  std::erase_if(scene_->awaitingStart(), [&](ObjectId id) {
+    Object* o = Object::find(id);
+    if (!o || o->kind() != ObjectKind::Component) return true;
+    const auto& c = static_cast<const Component&>(*o);
+    if (c.started_) return true;
+    if (c.createdFrame_ < frame && stillLive(c)) due = true;
+    return false;
+  });
+  return due;
+}
+
+// The components of the scene in order, collected again only when the scene changed.
+const std::vector<Component*>& Runtime::liveComponents() {
+  if (scratchVersion_ != scene_->structureVersion() || !scratchValid_) {
+    scene_->collectComponents(scratch_);
+    scratchVersion_ = scene_->structureVersion();
+    scratchValid_ = true;
+  }
+  return scratch_;
+}
+
+// Starts run in scene order, so a frame with any start due walks the whole list.
+void Runtime::runStarts() {
+  if (!startsDue()) return;
+  const std::vector<Component*>& all = liveComponents();
+  const uint64_t frame = clock_.frameCount();
+  for (size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
     if (c->started_ || !c->awoken_ || c->createdFrame_ >= frame || !stillLive(*c)) continue;
     c->started_ = true;
     guarded("start", c, [&] { c->start(); });
   }
 }
 
-// Components are freed only by the end-of-frame sweep, so the pointers
-// collected here stay valid for the whole pass.
+// Components are freed only by the end-of-frame sweep, which changes the scene's
+// version, so the pointers collected here stay valid for the whole pass.
 void Runtime::runUpdates() {
-  scene_->collectComponents(scratch_);
-  for (size_t i = 0; i < scratch_.size(); ++i) {
-    Component* c = scratch_[i];
+  const std::vector<Component*>& all = liveComponents();
+  for (size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
     if (!c->started_ || !stillLive(*c)) continue;
     guarded("update", c, [&] { c->update(); });
   }

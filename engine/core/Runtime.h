@@ -64,6 +64,8 @@ class Runtime {
 
  private:
   void runPhase(Phase p);
+  bool startsDue();
+  const std::vector<Component*>& liveComponents();
   void runStarts();
   void runUpdates();
   void broadcast(void (Component::*fn)(), const char* what);
@@ -78,6 +80,8 @@ class Runtime {
   std::vector<std::type_index> serviceOrder_;
   std::vector<std::function<void()>> phases_[size_t(Phase::Count)];
   std::vector<Component*> scratch_;
+  uint64_t scratchVersion_ = 0;
+  bool scratchValid_ = false;
   Runtime* previous_ = nullptr;
 };
 

@@ -12,7 +12,7 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
-Scene::Scene() = default;
+Scene::Scene() { awaitingStart_.reserve(256); }
 
 Scene::~Scene() {
   roots_.clear();
@@ -27,6 +27,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
   } else {
     ref.scene_ = this;
     roots_.push_back(std::move(g));
+    touch(true);
   }
   return ref;
 }
@@ -46,12 +47,18 @@ void Scene::dropPrototypes(size_t first, size_t last) {
   prototypes_.erase(prototypes_.begin() + std::ptrdiff_t(first), prototypes_.begin() + std::ptrdiff_t(last));
 }
 
+void Scene::freePrototype(GameObject& root) {
+  auto it = std::find_if(prototypes_.begin(), prototypes_.end(), [&](const auto& p) { return p.get() == &root; });
+  if (it != prototypes_.end()) prototypes_.erase(it);
+}
+
 std::unique_ptr<GameObject> Scene::detachRoot(GameObject& g) {
   for (auto list : {&roots_, &prototypes_}) {
     auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &g; });
     if (it != list->end()) {
       auto out = std::move(*it);
       list->erase(it);
+      touch(true);
       return out;
     }
   }
@@ -68,7 +75,9 @@ void Scene::attachRoot(std::unique_ptr<GameObject> g) {
     for (auto& c : x->children_) stack.push_back(c.get());
   }
   g->parent_ = nullptr;
+  g->refreshActive();
   roots_.push_back(std::move(g));
+  touch(true);
 }
 
 std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& table, std::vector<std::pair<const Component*, Component*>>& comps) {
@@ -149,6 +158,7 @@ void Scene::awakeTree(GameObject& g) {
 void Scene::awakeComponent(Component& c) {
   c.awoken_ = true;
   c.createdFrame_ = frame_;
+  awaitingStart_.push_back(c.id());
   guarded("awake", &c, [&] { c.awake(); });
 }
 
@@ -165,6 +175,7 @@ void Scene::mark(GameObject& g) {
 void Scene::destroy(GameObject& object) {
   if (object.marked_) return;
   mark(object);
+  touch(false);
   destroyQueue_.emplace_back(object);
 }
 
@@ -257,6 +268,7 @@ void Scene::freeComponent(Component& c) {
   for (auto& fn : componentListeners_) fn(c);
   auto& list = owner.components_;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
+  touch(false);
 }
 
 }  // namespace cf

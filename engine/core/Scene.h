@@ -27,6 +27,8 @@ class Scene {
   size_t prototypeCount() const { return prototypes_.size(); }
   /// Frees the templates [first, last) (a data reload replaces a whole set).
   void dropPrototypes(size_t first, size_t last);
+  /// Frees a prototype tree made by createPrototype; handles to it read as empty.
+  void freePrototype(GameObject& root);
   /// Copies a tree (a template or a live object). References into the tree are
   /// remapped to the copy; references outside stay. Copies keep their local pose.
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
@@ -55,6 +57,18 @@ class Scene {
 
   /// Every live component in scene order (reuses `out`'s storage).
   void collectComponents(std::vector<Component*>& out) const;
+  /// Changes with anything collectComponents would see differently: objects and
+  /// components added, moved, activated, deactivated, marked or freed.
+  uint64_t structureVersion() const { return structureVersion_; }
+  /// Changes when an object changes parent or joins or leaves the roots.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void touch(bool hierarchy) {
+    ++structureVersion_;
+    if (hierarchy) ++hierarchyVersion_;
+  }
+  /// Awoken components not yet started (and maybe never: disabled ones wait here);
+  /// entries may be stale. The runtime prunes it.
+  std::vector<ObjectId>& awaitingStart() { return awaitingStart_; }
 
   uint64_t frame() const { return frame_; }
   void setFrame(uint64_t f) { frame_ = f; }
@@ -105,6 +119,8 @@ class Scene {
   std::vector<std::function<void(Component&)>> disableListeners_;
   uint64_t frame_ = 0;
   double gameTime_ = 0;
+  uint64_t structureVersion_ = 0, hierarchyVersion_ = 0;
+  std::vector<ObjectId> awaitingStart_;
   mutable std::vector<const GameObject*> scratch_;
 };
 
@@ -112,7 +128,7 @@ template <class T, class P>
 T* Scene::findFirstIn(const GameObject& g, P& pred) {
   if (g.isMarked() || !g.activeSelf()) return nullptr;
   for (const auto& c : g.components())
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarked() && pred(std::as_const(*t))) return t;
+    if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked() && pred(std::as_const(*t))) return t;
   for (const auto& ch : g.children())
     if (T* t = findFirstIn<T>(*ch, pred)) return t;
   return nullptr;
@@ -122,7 +138,7 @@ template <class T>
 void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
   if (g.isMarked() || (!includeInactive && !g.activeSelf())) return;
   for (const auto& c : g.components())
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isMarked()) out.push_back(t);
+    if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked()) out.push_back(t);
   for (const auto& ch : g.children()) findAllIn<T>(*ch, out, includeInactive);
 }
 

@@ -9,7 +9,7 @@ class GameObject;
 
 class Transform : public Object {
  public:
-  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  explicit Transform(GameObject& owner) : Object(ObjectKind::Transform), owner_(&owner) {}
 
   GameObject& gameObject() const { return *owner_; }
   /// Parent's transform, or nullptr at the root.

@@ -43,7 +43,7 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale
 bool movedByBody(const GameObject& go) {
   for (const GameObject* g = &go; g; g = g->parent())
     for (const auto& c : g->components())
-      if (auto* rb = dynamic_cast<const RigidBody*>(c.get()); rb && rb->handle_ && live(*rb)) return true;
+      if (auto* rb = detail::componentCast<const RigidBody>(c.get()); rb && rb->handle_ && live(*rb)) return true;
   return false;
 }
 
@@ -282,7 +282,7 @@ void Physics::Impl::syncProxy(ColliderEntry& e) {
 
 ColliderEntry* Physics::Impl::sourceFor(const RigidBody& rb) const {
   for (const auto& c : rb.gameObject().components()) {
-    auto* col = dynamic_cast<const Collider*>(c.get());
+    auto* col = detail::componentCast<const Collider>(c.get());
     if (!col || !col->handle_ || !live(*col)) continue;
     auto* e = static_cast<ColliderEntry*>(col->handle_);
     if (e->shape) return e;

@@ -144,8 +144,8 @@ bool TweenManager::alive(const TweenData& d) const {
   if (d.link) {
     const Object* o = Object::find(d.link);
     if (!o) return false;
-    if (auto* c = dynamic_cast<const Component*>(o); c && c->isMarked()) return false;
-    if (auto* g = dynamic_cast<const GameObject*>(o); g && g->isMarked()) return false;
+    if (o->kind() == ObjectKind::Component && static_cast<const Component*>(o)->isMarked()) return false;
+    if (o->kind() == ObjectKind::GameObject && static_cast<const GameObject*>(o)->isMarked()) return false;
   }
   return true;
 }

@@ -146,6 +146,8 @@ class UiSystem : public Service {
   static UiSystem& get() { return Runtime::current().service<UiSystem>(); }
   /// Recomputes rectangles for the current screen.
   void layout();
+  /// As layout, when the screen or the hierarchy changed since the last one.
+  void layoutIfChanged();
   /// The pointer press of this frame went to the UI (so it is not a 3D tap).
   bool pressTaken() const { return pressTaken_; }
   /// The pointer release of this frame was over the UI (it ends no 3D tap).
@@ -183,6 +185,12 @@ class UiSystem : public Service {
   template <class F> void forEachRootCanvas(F&& fn) const;
   Runtime& rt_;
   mutable std::vector<Ref<Canvas>> canvases_;
+  struct LaidOutFor {
+    int width = -1, height = -1;
+    uint64_t hierarchy = 0;
+    bool operator==(const LaidOutFor&) const = default;
+  };
+  LaidOutFor laidOutFor_;
   Ref<Button> pressed_;
   bool pressTaken_ = false, releaseTaken_ = false;
 };

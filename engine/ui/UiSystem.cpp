@@ -9,8 +9,8 @@ bool contains(const Vec4& r, Vec2 p) {
 bool takesPress(const GameObject& go) {
   for (const auto& c : go.components()) {
     if (!c->enabled || !c->hasAwoken()) continue;
-    if (auto* img = dynamic_cast<const UiImage*>(c.get()); img && img->raycastTarget) return true;
-    if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->interactable) return true;
+    if (auto* img = detail::componentCast<const UiImage>(c.get()); img && img->raycastTarget) return true;
+    if (auto* b = detail::componentCast<const Button>(c.get()); b && b->interactable) return true;
   }
   return false;
 }
@@ -19,11 +19,8 @@ void layoutTree(GameObject& go) {
   if (go.isMarked()) return;
   for (const auto& c : go.components()) {
     if (!c->hasAwoken()) continue;
-    // Runs over the whole scene every frame: compare the exact type first (one
-    // load), since a failed dynamic_cast walks the hierarchy comparing names.
-    const std::type_info& type = typeid(*c);
-    if (type == typeid(Canvas)) static_cast<Canvas&>(*c).place();
-    else if (type == typeid(RectTransform)) static_cast<RectTransform&>(*c).relayout();
+    if (auto* canvas = detail::componentCast<Canvas>(c.get())) canvas->place();
+    else if (auto* rect = detail::componentCast<RectTransform>(c.get())) rect->relayout();
   }
   for (const auto& ch : go.children()) layoutTree(*ch);
 }
@@ -77,6 +74,14 @@ UiSystem::UiSystem(Runtime& rt) : rt_(rt) {
 void UiSystem::layout() {
   // Inactive widgets too, so that they are in place when they show.
   forEachRootCanvas([](GameObject& go) { layoutTree(go); });
+  laidOutFor_ = {rt_.screen().width, rt_.screen().height, rt_.scene().hierarchyVersion()};
+}
+
+// A rectangle depends on the screen and on its chain of parents (new widgets
+// place themselves on awake), so between such changes a layout moves nothing.
+void UiSystem::layoutIfChanged() {
+  const LaidOutFor now{rt_.screen().width, rt_.screen().height, rt_.scene().hierarchyVersion()};
+  if (now != laidOutFor_) layout();
 }
 
 Vec4 UiSystem::screenRectOf(const GameObject& go) {
@@ -104,7 +109,7 @@ void UiSystem::collectWidgets(std::vector<Widget>& out) const {
 }
 
 void UiSystem::handleClicks() {
-  layout();
+  layoutIfChanged();
   pressTaken_ = releaseTaken_ = false;
   const Input& in = rt_.input();
   if (in.pointerPressed()) {

@@ -35,9 +35,14 @@ void LevelManager::LoadLevel(int index) {
                     gameObject().path(), index, levelList.size());
     return;
   }
+  const Level* level = levelList[static_cast<size_t>(index)].get();
+  if (!level) {
+    cf::log::errorf("{}: level template {} cannot be built; the current level stays", gameObject().path(),
+                    levelList[static_cast<size_t>(index)].path());
+    return;
+  }
   RemoveCurrentLevel();
-  const Level& level = *levelList[static_cast<size_t>(index)];
-  cf::GameObject& copy = cf::scene().instantiate(level.gameObject());
+  cf::GameObject& copy = cf::scene().instantiate(level->gameObject());
   currentLevel_ = copy.getComponent<Level>();
   currentLevelIndex_ = index;
   // A UI without a main panel has been reported on creation; the load still completes.

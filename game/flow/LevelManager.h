@@ -2,14 +2,15 @@
 // The ordered level templates and the one live copy: load, reload, advance.
 #include <vector>
 
+#include "engine/assets/TemplateRef.h"
 #include "engine/core/Ref.h"
 #include "game/flow/Level.h"
 #include "game/flow/MonoSingleton.h"
 
 class LevelManager : public MonoSingleton<LevelManager> {
  public:
-  /// Level templates (their root Level) in play order.
-  std::vector<cf::Ref<Level>> levelList;
+  /// Level templates (their root Level) in play order, each built when it is loaded.
+  std::vector<cf::TemplateRef<Level>> levelList;
 
   /// The live copy; empty before the first load.
   cf::Ref<Level> CurrentLevel() const { return currentLevel_; }
@@ -22,6 +23,10 @@ class LevelManager : public MonoSingleton<LevelManager> {
   int NextLevelIndex() const;
   /// Loads CurrentLevelIndex afresh.
   void ReloadLevel();
+  /// Replaces the live level with a fresh copy of levelList[index]; the template is
+  /// built now if it is not yet (the store keeps a few built). To read a level's
+  /// file again, release its template first (levelList[i].release()).
+  void LoadLevel(int index);
 
   /// Every launch begins at level index 0.
   void start() override;
@@ -29,7 +34,6 @@ class LevelManager : public MonoSingleton<LevelManager> {
   void resumeAt(int index) { resumeIndex_ = index; }
 
  private:
-  void LoadLevel(int index);
   void RemoveCurrentLevel();
   bool HasLevel(int index) const;
 

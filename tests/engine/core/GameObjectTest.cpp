@@ -13,6 +13,12 @@ namespace {
 class Base : public Component {};
 class Derived : public Base {};
 class Other : public Component {};
+// A component whose Component part does not sit at the start of the object.
+struct Payload {
+  virtual ~Payload() = default;
+  double data[3]{};
+};
+class AtAnOffset : public Payload, public Base {};
 
 class GameObjectTest : public test::RuntimeFixture {
  protected:
@@ -50,6 +56,24 @@ TEST_F(GameObjectTest, ActiveInHierarchyNeedsEveryAncestorActive) {
     EXPECT_EQ(a1.activeInHierarchy(), c.a1InHierarchy) << c.root << c.a << c.a1;
     EXPECT_EQ(a1.activeSelf(), c.a1);
   }
+}
+
+TEST_F(GameObjectTest, ActiveInHierarchyFollowsReparentingAndNewChildren) {
+  a.setActive(false);
+  GameObject& late = world().createObject("Late", &a1);
+  EXPECT_FALSE(late.activeInHierarchy());
+  a1.setParent(&b);
+  EXPECT_TRUE(a1.activeInHierarchy());
+  EXPECT_TRUE(late.activeInHierarchy());
+  b.setActive(false);
+  a1.setParent(nullptr);
+  EXPECT_TRUE(late.activeInHierarchy());
+  a1.setParent(&a2);  // under an inactive ancestor
+  EXPECT_FALSE(late.activeInHierarchy());
+  a.setActive(true);
+  EXPECT_TRUE(late.activeInHierarchy());
+  EXPECT_FALSE(world().instantiate(b).activeInHierarchy());
+  EXPECT_TRUE(world().instantiate(late).activeInHierarchy());
 }
 
 TEST_F(GameObjectTest, ChildrenKeepTheirOrderAndReparentingAppends) {
@@ -97,6 +121,17 @@ TEST_F(GameObjectTest, ComponentLookUpsCountDerivedTypes) {
   EXPECT_EQ(a1.getComponentInParent<Other>(), a.getComponent<Other>());
   EXPECT_EQ(a2.getComponentInParent<Base>(), nullptr);
   EXPECT_EQ(root.getComponentInChildren<Base>(), &d);
+
+  AtAnOffset& off = a2.addComponent<AtAnOffset>();
+  for (int i = 0; i < 2; ++i) {  // the second round reads the cached casts
+    EXPECT_EQ(a2.getComponent<Base>(), static_cast<Base*>(&off));
+    EXPECT_EQ(a2.getComponent<AtAnOffset>(), &off);
+    EXPECT_EQ(a2.getComponent<Derived>(), nullptr);
+    EXPECT_EQ(Ref<Base>(off).get(), static_cast<Base*>(&off));
+    Ref<Other> other;
+    other.setId(off.id());
+    EXPECT_EQ(other.get(), nullptr);
+  }
 }
 
 TEST_F(GameObjectTest, ChildLookUpsIncludeInactiveObjectsUnlessAsked) {

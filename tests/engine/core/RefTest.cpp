@@ -45,6 +45,12 @@ TEST_F(RefTest, AHandleOfTheWrongKindReadsAsEmpty) {
   Ref<Health> wrong;
   wrong.setId(g.id());
   EXPECT_FALSE(wrong);
+  Ref<GameObject> notAnObject;
+  notAnObject.setId(g.transform().id());
+  EXPECT_FALSE(notAnObject);
+  Ref<Transform> notATransform;
+  notATransform.setId(g.addComponent<Health>().id());
+  EXPECT_FALSE(notATransform);
 }
 
 TEST_F(RefTest, DereferencingAnEmptyOneThrowsMissingReferenceNamingTheType) {

@@ -1,0 +1,43 @@
+#include "engine/assets/TemplateRef.h"
+
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/FileContext.h"
+
+namespace cf::detail {
+
+bool loadTemplatePath(const Json& j, std::string& path, AssetStore*& store, LoadContext& ctx, bool (*rootFits)(GameObject&),
+                      const std::string& wanted) {
+  constexpr std::string_view kPrefix = "template:";
+  if (!j.is_string()) {
+    ctx.error("expects \"template:file.json\", got " + jsonTypeName(j));
+    return false;
+  }
+  const std::string text = j.get<std::string>();
+  auto* file = dynamic_cast<FileContext*>(&ctx);
+  if (text.rfind(kPrefix, 0) != 0 || !file) {
+    ctx.error(file ? "expects \"template:file.json\", got \"" + text + "\"" : "template references need a data folder");
+    return false;
+  }
+  const std::string rel = dataRelativePath(std::string_view(text).substr(kPrefix.size()));
+  std::string why;
+  GameObject* root = rel.empty() ? nullptr : file->store().checkTemplate(rel, why);
+  if (!root) {
+    ctx.error(rel.empty() ? "\"" + text + "\" is not a template path inside the data folder" : why);
+    return false;
+  }
+  const bool fits = rootFits(*root);
+  file->store().releaseTemplate(rel);
+  if (!fits) {
+    ctx.error("no " + wanted + " on the root of " + rel + " (\"" + text + "\")");
+    return false;
+  }
+  path = rel;
+  store = &file->store();
+  return true;
+}
+
+GameObject* templateRoot(AssetStore& store, const std::string& path) { return store.loadTemplate(path, false); }
+
+void releaseTemplate(AssetStore& store, const std::string& path) { store.releaseTemplate(path); }
+
+}  // namespace cf::detail
