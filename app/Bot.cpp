@@ -138,24 +138,42 @@ bool Bot::bringOnScreen(const cf::Vec3& world, cf::Vec2& pixel) {
   return false;
 }
 
+// The row model to tap for `kind`: one not picked yet, still in the row; nullptr after fail().
+SelectObj* Bot::rowModelFor(MaterialType kind) {
+  Level* l = level();
+  const std::string name(cf::enumName(kind));
+  std::vector<SelectObj*> objs;
+  l->gameObject().getComponentsInChildren<SelectObj>(objs, true);
+  SelectObj* target = nullptr;
+  bool offered = false;
+  for (SelectObj* o : objs) {
+    if (o->materialType != kind) continue;
+    offered = true;
+    const bool taken = std::any_of(picked_.begin(), picked_.end(), [o](const cf::Ref<SelectObj>& p) { return p.get() == o; });
+    if (!taken && o->gameObject().activeInHierarchy()) target = o;
+  }
+  if (!offered) fail("level offers no " + name);
+  else if (!target) fail("no " + name + " left in the row to pick: the row has one " + name + " and it is already picked");
+  return target;
+}
+
 bool Bot::pickNext() {
   Level* l = level();
   if (!l || !l->selectProp) return false;
   const MaterialType kind = picks_[nextPick_];
-  SelectObj* target = nullptr;
-  std::vector<SelectObj*> objs;
-  l->gameObject().getComponentsInChildren<SelectObj>(objs, true);
-  for (SelectObj* o : objs)
-    if (o->materialType == kind) target = o;
-  if (!target) {
-    fail("level offers no " + std::string(cf::enumName(kind)));
-    return false;
-  }
-  if (!target->gameObject().activeInHierarchy()) {  // picked: it left the row
+  SelectObj* target = picking_.get();
+  if (target && !target->gameObject().activeInHierarchy()) {  // picked: it left the row
+    picked_.push_back(picking_);
+    picking_.reset();
     ++nextPick_;
     tries_ = 0;
     waitFrames_ = 0;
     return true;
+  }
+  if (!target) {
+    target = rowModelFor(kind);
+    if (!target) return false;
+    picking_ = target;
   }
   if (!target->isCanSelect) {
     fail(std::string(cf::enumName(kind)) + " is hidden by the earlier pick");
@@ -170,6 +188,20 @@ bool Bot::pickNext() {
     tap(px);
   }
   return false;
+}
+
+// Every pick must have reached a table; a table without a model for a kind leaves it empty.
+void Bot::finishPicks() {
+  picksAtMerge_ = tablePicks();
+  buttonAtMerge_ = mergeButtonClickable();
+  const auto held = std::count_if(picksAtMerge_.begin(), picksAtMerge_.end(), [](const std::string& p) { return p != "none"; });
+  if (size_t(held) != picks_.size()) {
+    std::string tables;
+    for (const auto& p : picksAtMerge_) tables += (tables.empty() ? "" : ", ") + p;
+    return fail(std::to_string(picks_.size()) + " pick(s) made but the tables hold " + tables);
+  }
+  stage_ = Stage::Merge;
+  waitFrames_ = 0;
 }
 
 void Bot::tick() {
@@ -205,10 +237,7 @@ void Bot::tick() {
     }
     case Stage::Pick:
       if (nextPick_ >= picks_.size()) {
-        picksAtMerge_ = tablePicks();
-        buttonAtMerge_ = mergeButtonClickable();
-        stage_ = Stage::Merge;
-        waitFrames_ = 0;
+        finishPicks();
         break;
       }
       pickNext();

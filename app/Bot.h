@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "game/fusion/FusionTypes.h"
 
@@ -13,6 +14,7 @@ namespace cf {
 class Runtime;
 }
 class Level;
+class SelectObj;
 
 namespace app {
 
@@ -51,6 +53,8 @@ class Bot {
   void tap(cf::Vec2 pixel);
   void drag(cf::Vec2 from, float dx);
   bool pickNext();
+  SelectObj* rowModelFor(MaterialType kind);
+  void finishPicks();
   bool bringOnScreen(const cf::Vec3& world, cf::Vec2& pixel);
   void fail(std::string why);
   bool panelShown(bool win) const;
@@ -76,6 +80,9 @@ class Bot {
   double mergeAt_ = -1, panelAt_ = -1, nextAt_ = -1;
   int coinsBefore_ = 0;
   std::vector<std::string> picksAtMerge_;
+  // The row model being picked, and those picked so far: a kind twice needs two models.
+  cf::Ref<SelectObj> picking_;
+  std::vector<cf::Ref<SelectObj>> picked_;
   bool buttonAtMerge_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "app/Simulate.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include <fmt/format.h>
 
 #include "app/Bot.h"
 #include "app/Commands.h"
@@ -17,6 +20,12 @@ namespace app {
 namespace {
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+// A run the time limit ended is a fault to report, also when a panel showed.
+std::string cutShort(double limit, const std::string& outcome) {
+  if (outcome == "none") return fmt::format("no panel within the limit of {} game seconds", limit);
+  return fmt::format("the limit of {} game seconds cut the run short after the {} panel", limit, outcome);
+}
 
 }  // namespace
 
@@ -69,10 +78,15 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
     }
     if (coinsBefore < 0 && bot.stage() >= Bot::Stage::Start)
       if (auto* gm = rt.scene().findFirst<GameManager>()) coinsBefore = gm->money;
+    // The bot sees a panel in the frame after it showed; the event keeps the frame it showed in.
     const std::string out = bot.outcome();
-    if (out == "win" && !winShown) trace.push_back({{"t", now()}, {"event", "winPanel"}}), winShown = true;
-    if (out == "lose" && !loseShown) trace.push_back({{"t", now()}, {"event", "losePanel"}}), loseShown = true;
+    const nlohmann::json shownAt = round2(bot.panelAt() - start);
+    if (out == "win" && !winShown) trace.push_back({{"t", shownAt}, {"event", "winPanel"}}), winShown = true;
+    if (out == "lose" && !loseShown) trace.push_back({{"t", shownAt}, {"event", "losePanel"}}), loseShown = true;
   }
+  std::stable_sort(trace.begin(), trace.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+    return a["t"].get<double>() < b["t"].get<double>();
+  });
 
   auto* gm = rt.scene().findFirst<GameManager>();
   nlohmann::json j;
@@ -106,18 +120,22 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
   j["coinsBefore"] = coinsBefore < 0 ? 0 : coinsBefore;
   j["coinsAfter"] = gm ? gm->money : 0;
   if (!bot.failure().empty()) j["error"] = bot.failure();
+  else if (!bot.finished()) j["error"] = cutShort(o.limit, bot.outcome());
   if (o.trace) j["trace"] = trace;
   return j;
 }
 
-std::vector<RunRequest> allRuns(const Options& o, std::string& error) {
+std::vector<RunRequest> allRuns(const Options& o, std::string& error, std::vector<SkippedRun>* skipped) {
   cf::log::Capture quiet;
   GameSession session(o, false);
   if (!session.boot(error)) return {};
-  return allRuns(session, error);
+  return allRuns(session, error, skipped);
 }
 
-std::vector<RunRequest> allRuns(GameSession& session, std::string& error) {
+std::vector<RunRequest> allRuns(GameSession& session, std::string& error, std::vector<SkippedRun>* skipped) {
+  auto skip = [&](int level, std::vector<MaterialType> picks, std::string why) {
+    if (skipped) skipped->push_back({{level, std::move(picks)}, std::move(why)});
+  };
   std::vector<RunRequest> runs;
   auto* lm = session.runtime().scene().findFirst<LevelManager>();
   if (!lm) {
@@ -140,16 +158,18 @@ std::vector<RunRequest> allRuns(GameSession& session, std::string& error) {
     for (const auto& m : sp.selectMaterials) {
       const MaterialType k = m.materialType;
       if (k == MaterialType::Fire) continue;
-      bool hasRecipe = false;
-      for (const auto& s : sp.syntheticsList) hasRecipe |= s.materialType == k;
-      if (hasRecipe) runs.push_back({level, {k}});
+      if (sp.hasRecipe(k)) runs.push_back({level, {k}});
+      else skip(level, {k}, std::string(cf::enumName(k)) + " has no recipe");
     }
     if (offersFire)
       for (const auto& m : sp.selectMaterials) {
         const MaterialType k = m.materialType;
         if (k == MaterialType::Fire) continue;
+        const std::string name(cf::enumName(k));
         if (!hides(MaterialType::Fire, k)) runs.push_back({level, {MaterialType::Fire, k}});
+        else skip(level, {MaterialType::Fire, k}, "Fire hides " + name);
         if (!hides(k, MaterialType::Fire)) runs.push_back({level, {k, MaterialType::Fire}});
+        else skip(level, {k, MaterialType::Fire}, name + " hides Fire");
       }
   }
   return runs;
@@ -179,6 +199,7 @@ int runSimulate(const Options& o) {
   if (!o.json) cf::log::setMinLevel(cf::log::Level::Warn);
   std::string error;
   std::vector<RunRequest> runs;
+  std::vector<SkippedRun> skipped;
   if (!o.all) {
     auto picks = parsePicks(o.picks, error);
     if (!picks) {
@@ -197,7 +218,13 @@ int runSimulate(const Options& o) {
       std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
       return 1;
     }
-    if (o.all) runs = allRuns(*session, error);
+    if (o.all) runs = allRuns(*session, error, &skipped);
+  }
+  // Skipped picks go to stderr, so that --json output stays one run a line.
+  for (const auto& s : skipped) {
+    std::string picks;
+    for (MaterialType m : s.run.picks) picks += (picks.empty() ? "" : "+") + std::string(cf::enumName(m));
+    std::fprintf(stderr, "skipped: level %d %s: %s\n", s.run.level, picks.c_str(), s.why.c_str());
   }
   if (!error.empty()) {
     std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());

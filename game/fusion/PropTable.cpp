@@ -47,9 +47,11 @@ void PropTable::switchMergeButtonOff(MaterialType cancelled) {
   PropTable* remaining = nullptr;
   for (PropTable* table : {sp.firstPropTable.get(), sp.secondPropTable.get()})
     if (!remaining && table && table->currentProp.get()) remaining = table;
-  // Fire alone cannot be merged; a lone non-fire pick can.
-  const bool off = remaining ? remaining->currentSelectMaterial() == MaterialType::Fire
-                             : cancelled != MaterialType::Fire;
+  // Fire alone cannot be merged; a lone non-fire pick can, if it has a recipe (without
+  // one the button never came on for it alone).
+  const MaterialType left = remaining ? remaining->currentSelectMaterial() : cancelled;
+  const bool off = remaining ? left == MaterialType::Fire || !sp.hasRecipe(left)
+                             : cancelled != MaterialType::Fire && sp.hasRecipe(cancelled);
   if (!off) return;
   cf::log::info("隐藏合成按钮");
   sp.level->mergeButton->SetMaterial(false);

@@ -69,12 +69,17 @@ PropTable* SelectObj::freeTable() const {
 void SelectObj::switchMergeButtonOn(PropTable& table) {
   SelectProp& sp = *selectProp;
   PropTable* other = &table == sp.firstPropTable.get() ? sp.secondPropTable.get() : sp.firstPropTable.get();
-  // A fire pick needs a partner; anything else may merge alone.
-  const bool on = other && other->currentProp.get() ? other->currentSelectMaterial() == MaterialType::Fire
-                                                    : materialType != MaterialType::Fire;
+  // A fire pick needs a partner; anything else may merge alone, if it has a recipe.
+  // A pick the table has no model for is not on the table, so nothing merges.
+  if (!table.currentProp.get()) return;
+  MergeButton& button = *sp.level->mergeButton;
+  const bool on = other && other->currentProp.get()
+                      ? other->currentSelectMaterial() == MaterialType::Fire ||
+                            (materialType == MaterialType::Fire && !button.isCanClick)  // beside a kind with no recipe alone
+                      : materialType != MaterialType::Fire && sp.hasRecipe(materialType);
   if (!on) return;
   cf::log::info("激活合成按钮");
-  sp.level->mergeButton->SetMaterial(true);
+  button.SetMaterial(true);
 }
 
 void SelectObj::onTap() {

@@ -1,5 +1,7 @@
 #include "game/fusion/SelectProp.h"
 
+#include <algorithm>
+
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
@@ -42,10 +44,17 @@ PlayerType SelectProp::GetMixPlayType() {
   PropTable& second = *secondPropTable;
   if (!holdsPick(first)) return recipeFor(syntheticsList, second.currentSelectMaterial());
   if (!holdsPick(second)) return recipeFor(syntheticsList, first.currentSelectMaterial());
+  return pairForm(first.currentSelectMaterial(), second.currentSelectMaterial());
+}
+
+PlayerType SelectProp::pairForm(MaterialType first, MaterialType second) {
   // Any two picks are a fire pair: the partner of the fire decides.
-  MaterialType kind = first.currentSelectMaterial();
-  if (kind == MaterialType::Fire) kind = second.currentSelectMaterial();
+  const MaterialType kind = first == MaterialType::Fire ? second : first;
   return kind == MaterialType::Orangutan ? PlayerType::FireGiant : PlayerType::FireSpider;
+}
+
+bool SelectProp::hasRecipe(MaterialType type) const {
+  return std::any_of(syntheticsList.begin(), syntheticsList.end(), [type](const Synthetic& s) { return s.materialType == type; });
 }
 
 cf::GameObject* SelectProp::GetModelWithMaterialType(MaterialType type) {

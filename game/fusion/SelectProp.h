@@ -36,6 +36,10 @@ class SelectProp : public cf::Component {
 
   /// Hero form that the current picks make.
   PlayerType GetMixPlayType();
+  /// The form of two picks, whichever table each is on.
+  static PlayerType pairForm(MaterialType first, MaterialType second);
+  /// Whether `type` merged alone has a recipe in `syntheticsList`.
+  bool hasRecipe(MaterialType type) const;
   /// Row model of the last catalogue entry of `type`, or nullptr.
   cf::GameObject* GetModelWithMaterialType(MaterialType type);
   /// Hide list of the first catalogue entry of `type`, or nullptr when there is none.

@@ -75,6 +75,9 @@ TEST(SimulateAllTest, EveryPickOfEveryLevelEndsAsTheRulesSay) {
   cf::log::setMinLevel(cf::log::Level::Info);
   ASSERT_EQ(error, "");
   ASSERT_EQ(runs.size(), expected.size()) << r.out;
+  // Picks the hide lists rule out are listed with the reason, in either tap order.
+  EXPECT_THAT(r.err, HasSubstr("skipped: level 2 Fire+Giraffe: Fire hides Giraffe\n"));
+  EXPECT_THAT(r.err, HasSubstr("skipped: level 2 Giraffe+Fire: Giraffe hides Fire\n"));
 
   std::map<int, std::pair<int, int>> duelWinsLosses;
   std::set<int> levels;
@@ -193,7 +196,7 @@ TEST(SimulateTest, DuelMergeTimelineThroughRealInput) {
 
   const size_t win = find(trace, form, "event", "winPanel");
   ASSERT_LT(win, trace.size());
-  EXPECT_NEAR(t(win), j["panelAt"].get<double>(), kRounding);
+  EXPECT_EQ(trace[win]["t"], j["panelAt"]) << "the panel event and panelAt name different frames";
   EXPECT_LT(find(trace, 0, "event", "levelLoaded"), merge);
   const size_t next = find(trace, merge, "event", "levelLoaded");
   EXPECT_GT(next, win) << "a level loaded during the challenge";
@@ -203,6 +206,36 @@ TEST(SimulateTest, DuelMergeTimelineThroughRealInput) {
   EXPECT_EQ(j.value("coinsBefore", 0), 1234);
   EXPECT_EQ(j.value("coinsAfter", 0), 1334);
   EXPECT_EQ(storedInt(data, "CurrentLevel"), 1) << "the level after the first was not loaded";
+}
+
+// A run that could not play as asked exits non-zero and says why, on its JSON line.
+TEST(SimulateTest, RunsThatCouldNotPlayAsAskedFailWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {{"--pick", "Orangutan,Orangutan"}, "no Orangutan left in the row to pick", "none"},
+      {{"--pick", "Orangutan", "--limit", "5"}, "no panel within the limit of 5 game seconds", "none"},
+      // level 1's Giant wins at about 20.4 s; Next and the coins come after
+      {{"--pick", "Orangutan", "--limit", "20.6"}, "the limit of 20.6 game seconds cut the run short after the win panel", "win"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    cf::test::TempDir data;
+    std::vector<std::string> args{"--level", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const AppResult r = simulate(data, args);
+    ASSERT_TRUE(r.cleanExit()) << r.err;
+    EXPECT_EQ(r.exitCode, 3);
+    std::vector<json> runs;
+    std::string why;
+    ASSERT_TRUE(r.jsonLines(runs, why)) << why;
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_THAT(runs[0].value("error", ""), HasSubstr(c.error)) << runs[0].dump();
+    EXPECT_EQ(runs[0].value("outcome", ""), c.outcome);
+  }
 }
 
 TEST(SimulateTest, BadRequestsFailCleanly) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/flow/GameManager.h"
 #include "game/fusion/MergeButton.h"
 #include "game/fusion/PropTable.h"
@@ -104,7 +106,8 @@ TEST_F(SelectObjTest, HiddenIngredientCannotBePicked) {
   EXPECT_EQ(f.table2->currentProp.get(), nullptr);
 }
 
-TEST_F(SelectObjTest, PickOfAKindTheTableLacksStillRunsTheRest) {
+// Nothing to merge: the button stays off, so the merge cannot make a form from a stale kind.
+TEST_F(SelectObjTest, PickOfAKindTheTableLacksStillRunsTheRestButCannotMerge) {
   build();
   startGame();
   f.table1->selectPropMaterials.erase(f.table1->selectPropMaterials.begin());  // its Orangutan model
@@ -112,8 +115,25 @@ TEST_F(SelectObjTest, PickOfAKindTheTableLacksStillRunsTheRest) {
   EXPECT_EQ(f.table1->currentProp.get(), nullptr);
   EXPECT_TRUE(picked(K::Orangutan));
   EXPECT_TRUE(isHidden(f, K::Spider));
+  EXPECT_FALSE(f.button->isCanClick);
+  EXPECT_EQ(log().count("激活合成按钮"), 0u);
+}
+
+TEST_F(SelectObjTest, APickWithoutARecipeDoesNotSwitchTheMergeButtonOn) {
+  build();
+  startGame();
+  auto& recipes = f.selectProp->syntheticsList;
+  recipes.erase(std::remove_if(recipes.begin(), recipes.end(), [](const Synthetic& s) { return s.materialType == K::Hippo; }),
+                recipes.end());
+  pick(K::Hippo);
+  EXPECT_EQ(f.table1->currentProp.get(), &f.tableModel(1, K::Hippo));
+  EXPECT_FALSE(f.button->isCanClick);
+  EXPECT_EQ(log().count("激活合成按钮"), 0u);
+  // With Fire beside it, the pair has its recipe; without Fire again it has none.
+  pick(K::Fire);
   EXPECT_TRUE(f.button->isCanClick);
-  EXPECT_EQ(log().count("激活合成按钮"), 1u);
+  f.table2->CancelSelect();
+  EXPECT_FALSE(f.button->isCanClick);
 }
 
 }  // namespace
