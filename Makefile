@@ -9,7 +9,7 @@ BENCH_BUILD ?= build/bench
 DEB_BUILD ?= build/deb
 ARGS ?=
 
-.PHONY: deps build play test bench check deb clean
+.PHONY: deps build play test bench check deb clean web web-serve web-test web-budget
 
 deps:
 	@bash scripts/deps.sh
@@ -33,7 +33,9 @@ test: deps
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF -DCF_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j$(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ $$b = $(BENCH_BUILD)/bench/bench_phases ] || { echo "== $$b"; $$b; }; done
+	@bash bench/phases.sh $(BENCH_BUILD)/bench/bench_phases
+	@bash bench/window_cost.sh $(BENCH_BUILD)/critter-fusion $(BENCH_BUILD)/bench/bench_bare_loop
 	@bash bench/simulate_speed.sh $(BENCH_BUILD)/critter-fusion
 
 # A .deb for Debian 12 desktops, checked by lintian and desktop-file-validate.
@@ -43,6 +45,25 @@ deb:
 	@cmake --build $(DEB_BUILD) -j$(JOBS)
 	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@bash packaging/check_deb.sh $(DEB_BUILD)
+
+# The browser build in build/web (scripts/web/): emscripten, and SDL2, Bullet and
+# SQLite from Debian's sources, built once into build/web-deps.
+web:
+	@JOBS=$(JOBS) bash scripts/web/build.sh
+
+web-serve: web
+	node scripts/web/serve.mjs build/web 8080
+
+# The page played in headless Chromium; then the same program under node must
+# simulate every level exactly as the desktop build does (the test build's, else the release's).
+web-test: web
+	node tests/web/page_test.mjs build/web
+	@cmake --build build/web -j$(JOBS) --target critter-fusion-node
+	bash tests/web/simulate_same.sh build/web/critter-fusion-node.js \
+	  $(or $(wildcard $(TEST_BUILD)/critter-fusion),$(BUILD)/critter-fusion)
+
+web-budget: web build
+	node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion
 
 clean:
 	rm -rf build

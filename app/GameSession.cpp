@@ -2,6 +2,7 @@
 
 #include "engine/assets/DataCheck.h"
 #include "engine/assets/SceneFile.h"
+#include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Random.h"
@@ -36,6 +37,10 @@ bool GameSession::boot(std::string& error) {
     return false;
   }
   cf::Paths::setDataPath(folder);
+
+  cf::Audio& audio = rt.service<cf::Audio>();
+  audio.useAssets(assets_.get());
+  if (!options_.audioOut.empty() && !audio.captureTo(options_.audioOut, error)) return false;
 
   assets_->load(folder);
   // The data is judged before the settings file is opened, so a refused start touches nothing on disk.
@@ -73,6 +78,7 @@ void GameSession::restart() {
   cf::Runtime& rt = *runtime_;
   for (const auto& root : rt.scene().roots()) rt.scene().destroy(*root);
   rt.scene().sweep();
+  if (auto* audio = rt.findService<cf::Audio>()) audio->stopAll();
   if (!persistent_ && options_.dataDir.empty()) cf::Settings::get().use(cf::SettingsStore::inMemory());
   cf::Random::seed(options_.seed);
   if (GameObject* proto = assets_->loadTemplate("scene.json")) rt.scene().instantiate(*proto);

@@ -1,8 +1,10 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -19,8 +21,18 @@ bool parseSeed(const std::string& s, uint32_t& out) {
 
 // Plain decimal seconds: no "inf", "nan", hex or surrounding blanks.
 bool parseSeconds(const std::string& s, double& out) {
+#if __cpp_lib_to_chars >= 201611L
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
+  const bool whole = ec == std::errc() && p == s.data() + s.size();
+#else
+  // The browser build's library has no floating-point from_chars: the same
+  // grammar ([-]digits[.digits], a digit somewhere) checked by hand.
+  const size_t sign = s.starts_with('-') ? 1 : 0;
+  const bool whole = s.find_first_not_of("0123456789.", sign) == std::string::npos &&
+                     std::count(s.begin(), s.end(), '.') <= 1 && s.find_first_of("0123456789") != std::string::npos;
+  if (whole) out = std::strtod(s.c_str(), nullptr);
+#endif
+  return whole && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -47,8 +59,9 @@ bool splitCommas(const std::string& s, std::vector<std::string>& out) {
 
 std::string usage() {
   return "usage: critter-fusion [play|simulate|check|shot] [options]\n"
-         "  play      [--size WxH] [--dev [--watch]] [--autoplay]\n"
+         "  play      [--size WxH] [--dev [--watch]] [--autoplay] [--audio-out FILE.wav]\n"
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
+         "            [--audio-out FILE.wav]\n"
          "  check     [DATA_FOLDER]\n"
          "  schema    [--out FILE]   JSON Schema of the template files, for editors\n"
          "  import    MODEL.glb --out Assets/meshes/DIR [--prefab FILE] [--animator FILE] [--material NAME]\n"
@@ -88,7 +101,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--assets" || a == "--data-dir" || a == "--size" || a == "--level" || a == "--pick" ||
-               a == "--limit" || a == "--seed" || a == "--out" || a == "--at") {
+               a == "--limit" || a == "--seed" || a == "--out" || a == "--at" || a == "--audio-out") {
       if (!(v = value(a))) return std::nullopt;
       // An empty folder would silently mean the default one (the player's own save).
       if (v->empty()) return error = a + " needs a value", std::nullopt;
@@ -97,6 +110,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (a == "--assets") o.assets = *v;
       else if (a == "--data-dir") o.dataDir = *v;
       else if (a == "--out") o.out = *v;
+      else if (a == "--audio-out") o.audioOut = *v;
       else if (a == "--pick") {
         if (!splitCommas(*v, o.picks)) return error = "--pick expects Kind[,Kind], got \"" + *v + "\"", std::nullopt;
       } else if (a == "--size") {

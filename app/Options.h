@@ -25,6 +25,7 @@ struct Options {
   double limit = 120;              // --limit SECONDS of game time
   uint32_t seed = 1;               // --seed N
   std::filesystem::path out;       // --out FILE.png
+  std::filesystem::path audioOut;  // --audio-out FILE.wav (play, simulate)
   double at = 0;                   // --at SECONDS
 };
 

@@ -2,12 +2,16 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/Bot.h"
 #include "app/Commands.h"
 #include "app/DevTools.h"
 #include "app/GameSession.h"
+#include "app/MainLoop.h"
 #include "app/Window.h"
+#include "engine/audio/Audio.h"
+#include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/flow/Level.h"
@@ -42,40 +46,25 @@ std::vector<MaterialType> demoPick(cf::Runtime& rt) {
 
 }  // namespace
 
-int runPlay(const Options& o) {
+// What the frames use. Owned by the frame function rather than by runPlay's
+// stack, which the browser drops once its page takes over the loop.
+struct Playing {
   std::unique_ptr<GameWindow> window;
-  try {
-    window = std::make_unique<GameWindow>(WindowOptions{o.width, o.height, false, true, "CritterFusion"});
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "critter-fusion: cannot open the game window: %s\n", e.what());
-    return 1;
-  }
-  Options sized = o;
-  sized.width = window->drawableSize().x;
-  sized.height = window->drawableSize().y;
-  // The demo bot's coins are not the player's: kept in memory unless --data-dir asks otherwise.
-  GameSession session(sized, !o.autoplay);
-  std::string error;
-  if (!session.boot(error)) {
-    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
-    return 1;
-  }
-  ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
-  cf::Runtime& rt = session.runtime();
-  std::unique_ptr<DevTools> dev;
-  if (o.dev) {
-    dev = std::make_unique<DevTools>(*window, session, o.watch);
-    window->eventHook = [&dev](const SDL_Event& e) { return dev->handle(e); };
-  }
+  std::unique_ptr<GameSession> session;
   std::unique_ptr<Bot> bot;
+  std::unique_ptr<DevTools> dev;
+  bool autoplay = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
-  while (window->pump(rt)) {
+
+  bool frame() {
+    cf::Runtime& rt = session->runtime();
+    if (!window->pump(rt)) return false;
     const Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a breakpoint) counts as one short frame.
     const double dt = std::min(0.1, double(now - last) / frequency);
     last = now;
-    if (o.autoplay) {
+    if (autoplay) {
       if (!bot || bot->finished()) {
         bot = std::make_unique<Bot>(rt, 0, bot ? demoPick(rt) : std::vector<MaterialType>{}, true);
         bot->retryOnLoss(true);
@@ -87,10 +76,39 @@ int runPlay(const Options& o) {
     window->render(rt);
     if (dev) dev->draw(dt);
     window->present();
+    return true;
   }
-  window->eventHook = nullptr;
-  dev.reset();
-  rt.quit();
+};
+
+int runPlay(const Options& o) {
+  auto play = std::make_shared<Playing>();
+  try {
+    play->window = std::make_unique<GameWindow>(WindowOptions{o.width, o.height, false, true, "CritterFusion"});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "critter-fusion: cannot open the game window: %s\n", e.what());
+    return 1;
+  }
+  Options sized = o;
+  sized.width = play->window->drawableSize().x;
+  sized.height = play->window->drawableSize().y;
+  // The demo bot's coins are not the player's: kept in memory unless --data-dir asks otherwise.
+  play->session = std::make_unique<GameSession>(sized, !o.autoplay);
+  std::string error;
+  if (!play->session->boot(error)) {
+    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
+    return 1;
+  }
+  if (std::string why; !cf::Audio::get().openDevice(why)) cf::log::warnf("no sound card ({}); playing silently", why);
+  ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
+  play->autoplay = o.autoplay;
+  if (o.dev) {
+    play->dev = std::make_unique<DevTools>(*play->window, *play->session, o.watch);
+    play->window->eventHook = [dev = play->dev.get()](const SDL_Event& e) { return dev->handle(e); };
+  }
+  runMainLoop([play] { return play->frame(); });
+  play->window->eventHook = nullptr;
+  play->dev.reset();
+  play->session->runtime().quit();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "app/Bot.h"
 #include "app/Commands.h"
 #include "app/GameSession.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "game/flow/GameManager.h"
@@ -63,6 +64,10 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
   int coinsBefore = -1;
   const double start = rt.clock().time();
   auto now = [&] { return round2(rt.clock().time() - start); };
+  // Sounds join the trace after the frame's log lines and events.
+  std::vector<std::string> sounds;
+  cf::Audio& audio = rt.service<cf::Audio>();
+  audio.setListener([&sounds](const std::string& name) { sounds.push_back(name); });
 
   while (!bot.finished() && rt.clock().time() - start < o.limit) {
     bot.tick();
@@ -83,7 +88,10 @@ nlohmann::json simulateRun(const Options& o, GameSession& session, bool restart,
     const nlohmann::json shownAt = round2(bot.panelAt() - start);
     if (out == "win" && !winShown) trace.push_back({{"t", shownAt}, {"event", "winPanel"}}), winShown = true;
     if (out == "lose" && !loseShown) trace.push_back({{"t", shownAt}, {"event", "losePanel"}}), loseShown = true;
+    for (const auto& name : sounds) trace.push_back({{"t", now()}, {"sound", name}});
+    sounds.clear();
   }
+  audio.setListener(nullptr);
   std::stable_sort(trace.begin(), trace.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
     return a["t"].get<double>() < b["t"].get<double>();
   });

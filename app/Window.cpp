@@ -1,9 +1,13 @@
 #include "app/Window.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
+#include "engine/async/Background.h"
+#include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
 
 namespace app {
@@ -48,8 +52,10 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
 }  // namespace
 
 GameWindow::GameWindow(const WindowOptions& options)
-    : loading_(std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); })),
+    : loading_(std::async(cf::kBackgroundLaunch, [] { return cf::SceneRenderer::loadResources(); })),
       device_(openDevice(options)) {
+  if (!options.offscreen)
+    pacer_ = std::make_unique<cf::FramePacer>(device_->context().refreshRate(), device_->context().vsync());
   catchSignals();
 }
 
@@ -133,6 +139,7 @@ bool GameWindow::handle(const SDL_Event& e, cf::Runtime& runtime) {
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       saved_ = false;
+      resumeSound(runtime);
       break;
     default:
       break;
@@ -151,6 +158,7 @@ void GameWindow::windowEvent(const SDL_WindowEvent& e, cf::Runtime& runtime) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       saved_ = false;
+      resumeSound(runtime);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       break;  // SDL follows the last window's close with SDL_QUIT
@@ -164,6 +172,8 @@ void GameWindow::pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtim
   pointer_ = source;
   lastPixel_ = pixel;
   runtime.input().press(pixel, source == Pointer::Finger);
+  // A browser lets a page make sound only after a tap; elsewhere this does nothing.
+  if (auto* audio = runtime.findService<cf::Audio>()) audio->unlock();
 }
 
 void GameWindow::pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime) {
@@ -177,9 +187,14 @@ void GameWindow::pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime)
 void GameWindow::background(cf::Runtime& runtime) {
   // A press held while the app leaves would never see its release.
   if (pointer_ != Pointer::None) pointerUp(pointer_, lastPixel_, runtime);
+  if (auto* audio = runtime.findService<cf::Audio>()) audio->setPaused(true);
   if (saved_) return;
   saved_ = true;
   runtime.saveStep();
+}
+
+void GameWindow::resumeSound(cf::Runtime& runtime) {
+  if (auto* audio = runtime.findService<cf::Audio>()) audio->setPaused(false);
 }
 
 void GameWindow::syncScreen(cf::Runtime& runtime) const {
@@ -202,6 +217,11 @@ void GameWindow::render(cf::Runtime& runtime) {
   renderer_->render();
 }
 
-void GameWindow::present() { device_->swap(); }
+void GameWindow::present() {
+  device_->swap();
+  if (!pacer_) return;
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (const double wait = pacer_->afterPresent(now); wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlDevice.h"
+#include "engine/time/FramePacer.h"
 
 namespace app {
 
@@ -51,7 +52,8 @@ class GameWindow {
   /// Draws the runtime's frame; screen captures requested until now are written
   /// before it returns. One runtime at a time: another one gets a new renderer.
   void render(cf::Runtime& runtime);
-  /// Shows the frame drawn by render().
+  /// Shows the frame drawn by render(). On screen, when the swap does not wait
+  /// for the display, it then waits out the rest of the display's period.
   void present();
 
   /// Sees every event first (developer tools); true keeps it from the game.
@@ -72,6 +74,7 @@ class GameWindow {
 
   void syncScreen(cf::Runtime& runtime) const;
   void background(cf::Runtime& runtime);
+  void resumeSound(cf::Runtime& runtime);
   void windowEvent(const SDL_WindowEvent& event, cf::Runtime& runtime);
   void pointerDown(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
   void pointerUp(Pointer source, cf::Vec2 pixel, cf::Runtime& runtime);
@@ -81,6 +84,7 @@ class GameWindow {
   std::shared_ptr<const cf::SceneRenderer::Resources> resources_;
   std::unique_ptr<cf::GlDevice> device_;
   std::unique_ptr<cf::SceneRenderer> renderer_;
+  std::unique_ptr<cf::FramePacer> pacer_;  // on screen only
   cf::Runtime* rendererFor_ = nullptr;  // the runtime renderer_ draws
   Pointer pointer_ = Pointer::None;     // what holds the primary pointer down
   SDL_FingerID finger_ = 0;             // the primary finger while pointer_ is Finger

@@ -1,12 +1,24 @@
 // The platform floor: an SDL window with a GLES 3.0 context off screen at the
 // default portrait size, doing nothing but clear and swap. Engine frame costs
 // are read against these figures. Needs no display (offscreen video driver).
+//
+//   bench_bare_loop --window SECONDS [--size WxH]
+// instead opens a real window on the display and presents a cleared frame at
+// the display's rate (paced as the game's window is) for that long: the bare
+// figure that bench/window_cost.sh reads the game's CPU and memory against.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+
+#include "engine/render/gl/GlContext.h"
+#include "engine/time/FramePacer.h"
 
 namespace {
 
@@ -71,6 +83,42 @@ void BM_BareLoop_ClearSwapFinish(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLoop_ClearSwapFinish)->Unit(benchmark::kMicrosecond);
 
+double seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int presentWindow(double duration, int width, int height) {
+  cf::GlContextOptions options;
+  options.width = width;
+  options.height = height;
+  options.title = "bare";
+  cf::GlContext context(options);
+  cf::FramePacer pacer(context.refreshRate(), context.vsync());
+  int frame = 0;
+  bool open = true;
+  for (const double end = seconds() + duration; open && seconds() < end;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) open = open && e.type != SDL_QUIT;  // SDL turns SIGTERM into one
+    clearFrame(++frame);
+    context.swap();
+    if (const double wait = pacer.afterPresent(seconds()); wait > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+  std::printf("bare window: %d frames in %.1f s\n", frame, duration);
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--window") == 0) {
+    int width = kWidth, height = kHeight;
+    if (argc >= 5 && std::strcmp(argv[3], "--size") == 0 && std::sscanf(argv[4], "%dx%d", &width, &height) != 2)
+      return 2;
+    return presentWindow(std::atof(argv[2]), width, height);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

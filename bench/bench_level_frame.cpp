@@ -115,14 +115,17 @@ void BM_LevelFrame(benchmark::State& state) {
   bench::buildSyntheticLevel(rt);
   cf::SceneRenderer renderer(rt, device);
   cf::test::AllocScope allocations;
-  uint64_t counted = 0;
+  uint64_t counted = 0, countedHere = 0;
   auto frame = [&] { drawFrame(rt, renderer, device); };
   for (auto _ : state) {
     const auto ms = timeFrames(frame, &allocations);
     counted = allocations.count();
+    countedHere = allocations.threadCount();
     report(state, figuresOf(ms));
   }
+  // Every thread (the rasteriser's too), and the game's own thread alone.
   state.counters["allocs/frame"] = double(counted) / kFrames;
+  state.counters["main_allocs/frame"] = double(countedHere) / kFrames;
   reportDrawCounts(state, renderer.stats());
 }
 BENCHMARK(BM_LevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

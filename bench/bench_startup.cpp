@@ -1,10 +1,14 @@
 // Time from process start to the first presented frame, off screen at 540x960:
 // (a) a bare SDL + GLES context that clears and swaps once; (b) the same
 // context with the render device (every program compiled), a level-sized scene,
-// the scene renderer (fonts, UI shapes) and its first frame. Each run is a fresh
-// child process (this program again, with --child=bare|scene) that writes one
-// byte to its stdout once its first frame is swapped and finished; the time
-// runs from the spawn to that byte. Target: (b) at most 1.5 times (a).
+// the scene renderer (fonts, UI shapes) and its first frame; (c) the real game:
+// its data loaded and booted as `play` does, its first frame drawn. The game is
+// timed with Mesa's shader cache as it is (warm after the first run) and with
+// the cache off (cold: every program compiled from source). Each run is a fresh
+// child process (this program again, with --child=bare|scene|game) that writes
+// one byte to its stdout once its first frame is swapped and finished; the time
+// runs from the spawn to that byte. Targets: the game at most 1.5 times the bare
+// context warm, at most 3 times cold.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "bench/SyntheticLevel.h"
+#include "engine/io/Log.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlDevice.h"
 
@@ -34,7 +40,8 @@ constexpr int kHeight = 960;
 constexpr int kRuns = 15;
 
 std::string gSelf;  // this program's path
-double gMedianMs[2] = {0, 0};
+enum Slot { kBare, kScene, kGameWarm, kGameCold, kSlots };
+double gMedianMs[kSlots] = {};
 
 cf::GlContextOptions offscreen() { return cf::GlContextOptions::offscreenOf(kWidth, kHeight); }
 
@@ -93,8 +100,38 @@ int childScene() {
   return 0;
 }
 
+// As `play` starts: the window's context while fonts load, then the game's data and its first frame.
+int childGame() {
+  Stages stages;
+  cf::log::setMinLevel(cf::log::Level::Warn);
+  auto loading = std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); });
+  cf::GlDevice device(std::make_unique<cf::GlContext>(offscreen()));
+  stages.mark("context and programs");
+  app::Options options;
+  options.assets = CF_ASSETS_DIR;
+  options.width = kWidth;
+  options.height = kHeight;
+  app::GameSession session(options, false);
+  std::string error;
+  if (!session.boot(error)) {
+    std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+    return 1;
+  }
+  stages.mark("data and scene");
+  cf::SceneRenderer renderer(session.runtime(), device, loading.get());
+  session.step();
+  stages.mark("step");
+  renderer.render();
+  device.swap();
+  glFinish();
+  stages.mark("render, swap and finish");
+  signalFirstFrame();
+  return 0;
+}
+
 // Milliseconds from spawning a child to its first-frame byte; negative on failure.
-double spawnAndTime(const char* mode) {
+// With `cold`, Mesa's shader cache is off in the child.
+double spawnAndTime(const char* mode, bool cold = false) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -103,9 +140,14 @@ double spawnAndTime(const char* mode) {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   std::string arg = std::string("--child=") + mode;
   char* argv[] = {gSelf.data(), arg.data(), nullptr};
+  std::vector<char*> env;
+  std::string noCache = "MESA_SHADER_CACHE_DISABLE=true";
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  if (cold) env.push_back(noCache.data());
+  env.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, gSelf.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, gSelf.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   char byte = 0;
@@ -117,11 +159,12 @@ double spawnAndTime(const char* mode) {
   return signalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-void startup(benchmark::State& state, const char* mode, int slot) {
+void startup(benchmark::State& state, const char* mode, int slot, bool cold = false) {
   for (auto _ : state) {
     std::vector<double> ms;
+    if (!cold) spawnAndTime(mode);  // fills the shader cache: the runs after it are warm
     for (int i = 0; i < kRuns; ++i) {
-      const double t = spawnAndTime(mode);
+      const double t = spawnAndTime(mode, cold);
       if (t < 0) {
         state.SkipWithError("a child run failed");
         return;
@@ -137,25 +180,38 @@ void startup(benchmark::State& state, const char* mode, int slot) {
   }
 }
 
-void BM_Startup_BareContext(benchmark::State& state) { startup(state, "bare", 0); }
+void BM_Startup_BareContext(benchmark::State& state) { startup(state, "bare", kBare); }
 BENCHMARK(BM_Startup_BareContext)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Startup_SceneRenderer(benchmark::State& state) { startup(state, "scene", 1); }
+void BM_Startup_SceneRenderer(benchmark::State& state) { startup(state, "scene", kScene); }
 BENCHMARK(BM_Startup_SceneRenderer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Startup_GameWarm(benchmark::State& state) { startup(state, "game", kGameWarm); }
+BENCHMARK(BM_Startup_GameWarm)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Startup_GameCold(benchmark::State& state) { startup(state, "game", kGameCold, true); }
+BENCHMARK(BM_Startup_GameCold)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return childBare();
   if (argc > 1 && std::strcmp(argv[1], "--child=scene") == 0) return childScene();
+  if (argc > 1 && std::strcmp(argv[1], "--child=game") == 0) return childGame();
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gMedianMs[0] > 0 && gMedianMs[1] > 0)
-    std::printf("startup: scene %.1f ms / bare %.1f ms = %.2fx (target at most 1.5x)\n", gMedianMs[1], gMedianMs[0],
-                gMedianMs[1] / gMedianMs[0]);
+  const double bare = gMedianMs[kBare];
+  if (bare > 0 && gMedianMs[kScene] > 0)
+    std::printf("startup: scene %.1f ms / bare %.1f ms = %.2fx\n", gMedianMs[kScene], bare, gMedianMs[kScene] / bare);
+  if (bare > 0 && gMedianMs[kGameWarm] > 0)
+    std::printf("startup: game, warm shader cache %.1f ms / bare %.1f ms = %.2fx (target at most 1.5x)\n",
+                gMedianMs[kGameWarm], bare, gMedianMs[kGameWarm] / bare);
+  if (bare > 0 && gMedianMs[kGameCold] > 0)
+    std::printf("startup: game, cold shader cache %.1f ms / bare %.1f ms = %.2fx (target at most 3x)\n",
+                gMedianMs[kGameCold], bare, gMedianMs[kGameCold] / bare);
   return 0;
 }

@@ -24,10 +24,12 @@ struct PartTrack {
   std::vector<Vec3Key> scale;
 };
 
-/// Calls component handlers named `function` when the clip's time passes `time`.
+/// Calls component handlers named `function` when the clip's time passes `time`,
+/// and plays the data's clip `sound` (footsteps, blows, chomps); either may be empty.
 struct ClipEvent {
   float time = 0;
   std::string function;
+  std::string sound;
 };
 
 struct AnimationClip {

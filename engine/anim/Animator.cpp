@@ -6,6 +6,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
@@ -284,7 +286,7 @@ bool Animator::playClip(size_t layer, double dt, const Pass& pass) {
   if (st.clip < 0) return true;
   const AnimationClip& clip = impl_->ctrl->clips[size_t(st.clip)];
   return clip.forEachEventIn(from + kTimeSlack, run.clipTime + kTimeSlack,
-                             [&](const ClipEvent& e) { return fireEvent(e.function, pass); });
+                             [&](const ClipEvent& e) { return fireClipEvent(e, pass); });
 }
 
 bool Animator::enterState(size_t layer, int stateIndex, const Pass& pass) {
@@ -298,9 +300,18 @@ bool Animator::enterState(size_t layer, int stateIndex, const Pass& pass) {
   if (st.clip < 0) return true;
   for (const ClipEvent& e : impl_->ctrl->clips[size_t(st.clip)].events) {
     if (e.time > kTimeSlack) break;
-    if (!fireEvent(e.function, pass)) return false;
+    if (!fireClipEvent(e, pass)) return false;
   }
   return true;
+}
+
+bool Animator::fireClipEvent(const ClipEvent& e, const Pass& pass) {
+  if (!e.sound.empty()) {
+    VoiceParams p;
+    p.priority = 10;
+    Audio::get().play(e.sound, p);
+  }
+  return e.function.empty() || fireEvent(e.function, pass);
 }
 
 bool Animator::exitState(size_t layer, const Pass& pass) { return callBehaviours(layer, &StateMachineBehaviour::onStateExit, pass); }
@@ -326,6 +337,11 @@ bool Animator::fireEvent(const std::string& function, const Pass& pass) {
     Component* c = comps[i].get();
     const ComponentType* type = c->isMarked() ? nullptr : c->type();
     if (!type) continue;
+    if (auto* sound = dynamic_cast<SoundPlayer*>(c); sound && sound->listensTo(function)) {
+      handled = true;
+      sound->Play();
+      continue;
+    }
     auto it = type->events.find(function);
     if (it == type->events.end()) continue;
     handled = true;

@@ -40,6 +40,8 @@ void registerStateBehaviour(std::string name, std::unique_ptr<StateMachineBehavi
 /// Runs in the runtime's Phase::Animators (AnimatorSystem). Events fire on the
 /// components of this object that register a handler of the event's name.
 /// Setting `controller` to another asset restarts the animator with its defaults.
+struct ClipEvent;
+
 class Animator : public Component {
  public:
   std::shared_ptr<AnimatorController> controller;
@@ -100,6 +102,7 @@ class Animator : public Component {
   bool exitState(size_t layer, const Pass& pass);
   bool callBehaviours(size_t layer, BehaviourCall call, const Pass& pass);
   bool fireEvent(const std::string& function, const Pass& pass);
+  bool fireClipEvent(const ClipEvent& e, const Pass& pass);
   int pickTransition(size_t layer) const;
   bool transitionHolds(size_t layer, const AnimatorTransition& t) const;
   void consumeTriggers(const AnimatorTransition& t);

@@ -139,13 +139,21 @@ class ControllerParser {
         error(object, field, "expects {\"time\": seconds, \"function\": name}, got " + kindOf(e));
         continue;
       }
-      unknownFields(e, {"time", "function"}, object + "." + field);
+      unknownFields(e, {"time", "function", "sound"}, object + "." + field);
       const Json time = e.value("time", Json());
       const Json fn = e.value("function", Json());
+      const Json sound = e.value("sound", Json());
+      const bool hasSound = e.contains("sound");
+      const std::string prefix = "sound:";
       if (!time.is_number()) error(object, field + ".time", "expects a number, got " + kindOf(time));
       else if (time.get<float>() < 0 || time.get<float>() > clip.length) error(object, field + ".time", "must lie within the clip (0 to its length)");
-      else if (!fn.is_string() || fn.get<std::string>().empty()) error(object, field + ".function", "expects a function name, got " + kindOf(fn));
-      else clip.events.push_back({time.get<float>(), fn.get<std::string>()});
+      else if ((e.contains("function") || !hasSound) && (!fn.is_string() || fn.get<std::string>().empty()))
+        error(object, field + ".function", "expects a function name, got " + kindOf(fn));
+      else if (hasSound && (!sound.is_string() || sound.get<std::string>().rfind(prefix, 0) != 0 || sound.get<std::string>().size() == prefix.size()))
+        error(object, field + ".sound", "expects \"sound:Name\", got " + (sound.is_string() ? inQuotes(sound.get<std::string>()) : kindOf(sound)));
+      else
+        clip.events.push_back({time.get<float>(), fn.is_string() ? fn.get<std::string>() : std::string(),
+                               hasSound ? sound.get<std::string>().substr(prefix.size()) : std::string()});
     }
     std::stable_sort(clip.events.begin(), clip.events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Kinds of asset files under the data folder, registered by the module that
 // owns the asset class: e.g. "animator" assets are Assets/animators/<name>.json.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ struct AssetKindInfo {
   /// Builds the asset from its parsed file; reports problems and returns nullptr
   /// (or a usable partial asset) when the data is bad.
   std::function<std::shared_ptr<void>(const nlohmann::json& data, const std::string& name, const AssetReport& report)> load;
+  /// For kinds whose files are not JSON (".wav"): the file's ending, and a
+  /// loader given the file itself instead of `load`.
+  std::string extension = ".json";
+  std::function<std::shared_ptr<void>(const std::filesystem::path& file, const std::string& name, const AssetReport& report)> loadFile = nullptr;
 };
 
 /// Registers a kind (from a static initialiser in the owning module).

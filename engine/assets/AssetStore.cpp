@@ -157,15 +157,26 @@ std::shared_ptr<void> AssetStore::findKind(std::string_view kind, const std::str
   auto& cache = kinds_[std::string(kind)];
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::shared_ptr<void>& slot = cache[name];
-  const std::string rel = dataRelativePath(info->folder + "/" + name + ".json");
+  const std::string rel = dataRelativePath(info->folder + "/" + name + info->extension);
   if (rel.rfind(info->folder + "/", 0) != 0) return nullptr;
+  const AssetReport report = [this, &rel](const std::string& object, const std::string& field, const std::string& message) {
+    this->report({rel, object, field, message});
+  };
+  if (info->loadFile) {
+    std::error_code ec;
+    if (!fs::is_regular_file(folder_ / rel, ec)) return nullptr;
+    try {
+      slot = info->loadFile(folder_ / rel, name, report);
+    } catch (const std::exception& e) {
+      report("", "", std::string("cannot load: ") + e.what());
+      slot.reset();
+    }
+    return slot;
+  }
   auto text = readFile(folder_ / rel);
   if (!text) return nullptr;
   Json data = parseDataJson(*text, rel, *this);
   if (data.is_discarded()) return nullptr;
-  const AssetReport report = [this, &rel](const std::string& object, const std::string& field, const std::string& message) {
-    this->report({rel, object, field, message});
-  };
   try {
     slot = info->load(data, name, report);
   } catch (const std::exception& e) {
@@ -295,7 +306,7 @@ void AssetStore::loadEverything() {
   for (const auto& name : filesUnder("meshes", ".json")) find("mesh", name);
   for (const auto& name : filesUnder("sprites", ".png")) find("sprite", name);
   for (const auto& kind : assetKinds())
-    for (const auto& name : filesUnder(kind.folder, ".json")) find(kind.kind, name);
+    for (const auto& name : filesUnder(kind.folder, kind.extension)) find(kind.kind, name);
 }
 
 int AssetStore::templateCount() const {

@@ -11,7 +11,7 @@
 // parameters); Component::startRoutine also makes the component the owner.
 // A wait of s seconds begun in a frame at time T resumes in the first frame whose
 // time reaches T + s, and never in the frame it began.
-#include <coroutine>
+#include "engine/async/Coroutine.h"
 #include <cstdint>
 #include <type_traits>
 

@@ -148,12 +148,13 @@ bool Scheduler::ownerAlive(ObjectId owner) const {
 }
 
 void Scheduler::resume(const Entry& e) {
+  std::coroutine_handle<> handle = e.handle;  // a copy: some libraries' resume() is not const
   if (!ownerAlive(e.owner) || (e.routineId && !isRunning({e.routineId}))) {
     finished(e.routineId);
-    e.handle.destroy();
+    handle.destroy();
     return;
   }
-  e.handle.resume();  // exceptions are caught by the promise
+  handle.resume();  // exceptions are caught by the promise
   // Stopped (or its object deactivated) while it ran: end it at the wait it reached.
   if (e.routineId && !isRunning({e.routineId})) destroyWaiting(e.routineId);
 }

@@ -2,7 +2,7 @@
 // Keeps suspended coroutines and resumes them when their wait is over:
 // game-time and frame waits in the routine step, wall-clock waits after it.
 // Every wait lasts at least until the next frame.
-#include <coroutine>
+#include "engine/async/Coroutine.h"
 #include <vector>
 
 #include "engine/async/Async.h"

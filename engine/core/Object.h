@@ -2,6 +2,7 @@
 // Every scene object, transform and component is an Object with a handle:
 // a slot index plus a generation, so stale handles read as empty.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace cf {
@@ -11,6 +12,8 @@ struct ObjectId {
   uint32_t generation = 0;
   bool operator==(const ObjectId&) const = default;
   explicit operator bool() const { return index != 0; }
+  /// Both halves in one 64-bit word, the same on every platform (size_t may be 32 bits).
+  constexpr uint64_t key() const { return (uint64_t(index) << 32) | generation; }
 };
 
 /// What an Object is, so handles resolve without a dynamic_cast.
@@ -37,7 +40,7 @@ class Object {
 };
 
 struct ObjectIdHash {
-  size_t operator()(const ObjectId& id) const { return (size_t(id.index) << 32) ^ id.generation; }
+  size_t operator()(const ObjectId& id) const { return std::hash<uint64_t>{}(id.key()); }
 };
 
 }  // namespace cf

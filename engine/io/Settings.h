@@ -15,6 +15,8 @@ class Settings : public Service {
   /// Switches to a store (the app opens the user's settings file).
   void use(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
   int getInt(std::string_view key) const { return store_->getInt(key); }
+  /// The stored value, `fallback` when absent.
+  int getInt(std::string_view key, int fallback) const { return store_->has(key) ? store_->getInt(key) : fallback; }
   void setInt(std::string_view key, int value) { store_->setInt(key, value); }
   /// Several values in one committed write: a crash keeps all of them or none.
   void commit(std::initializer_list<SettingsStore::Setting> values) { store_->commit(values); }

@@ -9,6 +9,7 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/io/StoreSync.h"
 
 namespace cf {
 
@@ -345,6 +346,7 @@ bool SettingsStore::flush(bool afterRecovery) {
   if (rc == SQLITE_OK) {
     dirty_.clear();
     lockReported_ = false;
+    storeSync::committed();
     return true;
   }
   if (isBusy(rc)) {

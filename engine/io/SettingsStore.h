@@ -39,6 +39,8 @@ class SettingsStore {
 
   /// The stored value, 0 when absent.
   int getInt(std::string_view key) const;
+  /// Whether a value is stored under `key`.
+  bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
   void setInt(std::string_view key, int value) { commit({{key, value}}); }
   /// Stores every value in one transaction.
   void commit(std::initializer_list<Setting> values) { commit(std::span<const Setting>(values.begin(), values.size())); }

@@ -130,6 +130,13 @@ float SceneRenderer::outlinePixels(float worldWidth, float depth, float fieldOfV
   return std::clamp(worldWidth * drawableHeight / (2.0f * halfHeight), 0.0f, kMaxOutlinePixels);
 }
 
+float SceneRenderer::sceneScaleFor(glm::ivec2 drawable, double budget) {
+  const double pixels = double(std::max(drawable.x, 1)) * double(std::max(drawable.y, 1));
+  if (!(budget > 0.0) || pixels <= budget) return 1.0f;
+  const double steps = std::floor(std::sqrt(budget / pixels) * 32.0);
+  return std::max(float(steps / 32.0), RenderDevice::kMinSceneScale);
+}
+
 void SceneRenderer::render() {
   const glm::ivec2 size = device_.drawableSize();
   const Screen& screen = runtime_.screen();
@@ -142,10 +149,16 @@ void SceneRenderer::render() {
   runtime_.scene().findAll(particles_);
 
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
+  device_.setSceneScale(sceneScaleFor(size, scenePixelBudget_));
+  // Under a full-screen panel the world stands still: its last image is kept
+  // rather than drawn again under the backdrop.
+  device_.holdScene(collectUi());
   device_.beginFrame(bottom);
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
-  if (camera != nullptr) {
+  if (device_.sceneHeld()) {
+    // kept from the frame before
+  } else if (camera != nullptr) {
     drawWorld(*camera, size, top, bottom);
   } else {
     device_.drawSky(top, bottom);
@@ -292,15 +305,28 @@ void SceneRenderer::drawParticles3d() {
 
 // ---- UI ----
 
-void SceneRenderer::drawUi() {
+bool SceneRenderer::collectUi() {
+  widgets_.clear();
   UiSystem* ui = runtime_.findService<UiSystem>();
-  if (ui == nullptr) return;  // no canvas was ever made
+  if (ui == nullptr) return false;  // no canvas was ever made
   const Screen& screen = runtime_.screen();
   if (laidOutFor_ != glm::ivec2(screen.width, screen.height)) {
     ui->layout();  // a new size not yet seen by a frame's click pass
     laidOutFor_ = {screen.width, screen.height};
   }
   ui->collectWidgets(widgets_);
+  const glm::ivec2 size = device_.drawableSize();
+  for (const UiSystem::Widget& w : widgets_) {
+    const UiImage* image = w.image;
+    if (image != nullptr && image->color.a >= 0.5f && w.rect.x <= 0.0f && w.rect.y <= 0.0f &&
+        w.rect.x + w.rect.z >= float(size.x) && w.rect.y + w.rect.w >= float(size.y))
+      return true;
+  }
+  return false;
+}
+
+void SceneRenderer::drawUi() {
+  if (runtime_.findService<UiSystem>() == nullptr) return;
   uiParticles_.clear();
   for (ParticleSystem* ps : particles_)
     if (ps->enabled && Canvas::rootOf(ps->gameObject()) != nullptr) uiParticles_.push_back(ps);

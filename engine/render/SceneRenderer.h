@@ -61,6 +61,14 @@ class SceneRenderer {
   /// Outline width in pixels for `worldWidth` units at `depth` in front of the camera.
   static float outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight);
 
+  /// Pixels the 3D scene is drawn with at most: a larger drawable gets the scene
+  /// scaled down and stretched (the UI stays sharp at full size). 0 never scales.
+  static constexpr double kScenePixelBudget = 540.0 * 960.0;
+  void setScenePixelBudget(double pixels) { scenePixelBudget_ = pixels; }
+  /// The scale that keeps a `drawable`'s scene within `budget` pixels: 1 when it
+  /// fits (or the budget is 0), else the largest step of 1/32 below it.
+  static float sceneScaleFor(glm::ivec2 drawable, double budget);
+
  private:
   struct MeshDraw {
     const Mesh* mesh;
@@ -89,6 +97,9 @@ class SceneRenderer {
   void gatherMeshes(const View& view);
   void drawOutlines(const Camera& camera, const View& view, float drawableHeight);
   void drawParticles3d();
+  /// Collects this frame's widgets; true when one of them hides the world
+  /// behind a full-screen image at least half opaque (a panel's backdrop).
+  bool collectUi();
   void drawUi();
   void drawWidget(const UiSystem::Widget& widget);
   void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
@@ -99,6 +110,7 @@ class SceneRenderer {
   RenderDevice& device_;
   std::shared_ptr<const Resources> resources_;
   glm::ivec2 laidOutFor_{-1};  // screen size of the last UI layout made here
+  double scenePixelBudget_ = kScenePixelBudget;
   bool warnedScreen_ = false;
 
   // Scratch reused every frame.

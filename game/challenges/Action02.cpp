@@ -1,5 +1,6 @@
 #include "game/challenges/Action02.h"
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "engine/tween/Tween.h"
@@ -102,6 +103,7 @@ void Action02::activateEffect(size_t index) {
 
 cf::Async Action02::burn(size_t first, std::function<void()> action) {
   activateEffect(first);
+  cf::soundCue("Burn");
   co_await cf::wait(1);
   for (size_t i = 0; i < effect.size(); ++i) activateEffect(i);
   co_await cf::wait(1);

@@ -1,5 +1,6 @@
 #include "game/challenges/AnimationEvent02.h"
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/Action02.h"
@@ -85,11 +86,15 @@ void AnimationEvent02::giantAttempt() {
 
 void AnimationEvent02::dropCoconut() {
   cf::tween::move(coconutGo->transform(), links::anchor(*level, &TargetPoint::coconutPlaneTrs).position(), kMoveSeconds)
-      .onComplete(whileAlive(this, [](Self& e) { e.reportOutcome(); }));
+      .onComplete(whileAlive(this, [](Self& e) {
+        cf::soundCue("Land");
+        e.reportOutcome();
+      }));
 }
 
 void AnimationEvent02::failAttempt() {
   shakeTree();  // nothing waits for it
+  cf::soundCue("HeadHit");
   links::heroAnimator(*level).setTrigger("IsDead");
   fiantGo->setActive(true);
   reportOutcome();
@@ -110,6 +115,7 @@ void AnimationEvent02::spiritLand() {
 }
 
 void AnimationEvent02::spinThenReport() {
+  cf::soundCue("Land");
   spinCoconut();
   reportOutcome();
 }
@@ -143,6 +149,7 @@ void AnimationEvent02::silkHit() {
 
 void AnimationEvent02::pullCoconut() {
   circleWeb->setActive(true);
+  cf::soundCue("CoconutPull");
   cf::tween::move(coconutGo->transform(), shootTrs->position(), kMoveSeconds)
       .onUpdate(whileAlive(this, [](Self& e) { e.lineMesh->UpdateDraw(*e.shootTrs, e.coconutGo->transform()); }))
       .onComplete(whileAlive(this, [](Self& e) { e.pullDone(); }));

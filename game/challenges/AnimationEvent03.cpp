@@ -1,5 +1,6 @@
 #include "game/challenges/AnimationEvent03.h"
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "game/challenges/AI.h"
 #include "game/challenges/Action03.h"
@@ -60,6 +61,7 @@ void AnimationEvent03::takeFood() {
 
 void AnimationEvent03::burnStart() {
   fireGo->setActive(true);
+  cf::soundCue("Burn");
   BurningFood();
   cf::Animator& hero = links::heroAnimator(*level);
   hero.setBool("EatLose", true);

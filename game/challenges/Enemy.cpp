@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
@@ -120,6 +121,7 @@ void Enemy::ReduceHP(PlayerType type) {
   if (level->playerMove->data.playerHP <= 0) return;
   if (type == PlayerType::FireGiant) return fireGiantBlow();
   hp = std::max(0, hp - DamageOf(type));
+  cf::soundCue("HeroHit");
   EffectManager::Instance().OnHitPlayEffect(*hitTrs);
   if (hp > 0 || level->GameOver) return;
   level->GameOver = true;
@@ -130,6 +132,7 @@ void Enemy::fireGiantBlow() {
   // The fire giant never fells the giant by hit points: the second blow breaks
   // the weapon and the duel ends at the weapon-loss event.
   hp = std::max(0, hp - kFireGiantBlow);
+  cf::soundCue("HeroHit");
   EffectManager::Instance().OnHitPlayEffect(*hitTrs);
   if (isFirstAttack) {
     isFirstAttack = false;
@@ -157,6 +160,7 @@ void Enemy::Attack(PlayerData& data) {
   // A fallen giant does no harm.
   if (hp <= 0) return;
   data.playerHP = std::max(0, data.playerHP - kGiantBlow);
+  cf::soundCue("GiantBlow");
   EffectManager::Instance().OnHitPlayEffect(links::anchor(*level, &TargetPoint::hitEffectTrs));
   if (data.playerHP > 0 || level->GameOver) return;
   level->GameOver = true;
@@ -198,6 +202,7 @@ void Enemy::LostShield() {
   piece.setParent(&level->gameObject(), true);
   cf::BoxCollider::addFitted(piece);
   drop(piece, kShieldImpulse);
+  cf::soundCue("ArmourOff");
 }
 
 void Enemy::LostWeaponAndDead() {
@@ -210,6 +215,7 @@ void Enemy::LostWeaponAndDead() {
   cf::BoxCollider::addFitted(arm);
   drop(hat, kArmourImpulse);
   drop(arm, kArmourImpulse);
+  cf::soundCue("ArmourOff");
   // Once the giant has won, the armour still falls but no win follows the loss.
   if (level->GameOver) return;
   level->GameOver = true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/LineMesh.h"
@@ -26,6 +27,7 @@ template <class Receiver>
 void Shoot(Receiver& self, const cf::Vec3& aim, const cf::Vec3& target, std::function<void()> hit) {
   cf::Transform& shoot = *self.shootTrs;
   cf::GameObject& shot = cf::scene().instantiate(*self.web, shoot.position(), shoot.rotation());
+  cf::soundCue("Silk");
   self.webGo = shot;
   cf::Transform& flight = shot.transform();
   flight.lookAt(aim);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/tween/Tween.h"
@@ -50,6 +51,7 @@ void MergeButton::onTap() {
   SelectProp& sp = *lvl.selectProp;
   isClick = true;
   sp.isMerge = true;
+  cf::soundCue("Merge");
   OnClickAnimation();
   // The form is fixed now, before the tables start emptying.
   lvl.playerType = sp.GetMixPlayType();
@@ -82,6 +84,7 @@ void MergeButton::OnShockFinished() {
   Level& lvl = *level;
   cf::log::info("切换形态:I am " + std::string(cf::enumName(lvl.playerType)));
   lvl.selectPlayer->ChangeMan(lvl.playerType);
+  cf::soundCue("Transform");
   MoveToStage();
 }
 

@@ -1,5 +1,6 @@
 #include "game/fusion/PlayerMove.h"
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Reflect.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/ActionBase.h"
@@ -58,6 +59,7 @@ void PlayerMove::attachCameraAndWalk() {
   cam->transform().setParent(&transform(), true);
   cf::Ref<PlayerMove> self(this);
   Walk(*level->targetPoint->TargetPointToPlayerMove, [self] {
+    cf::soundCue("ChallengeStart");
     if (ActionBase* action = self->currentAction.get()) action->FinishChallenge();
   });
 }

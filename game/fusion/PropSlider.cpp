@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
@@ -128,6 +129,16 @@ void PropSlider::SetTransformMove(float x) {
   if (p.x < fixedPoint.front().x) p.x = fixedPoint.front().x;
   else if (p.x > fixedPoint.back().x) p.x = fixedPoint.back().x;
   transform().setPosition(p);
+  tickOnNewStop(p.x);
+}
+
+// A tick each time another stop becomes the nearest while the row is dragged.
+void PropSlider::tickOnNewStop(float x) {
+  int nearest = 0;
+  for (size_t i = 1; i < fixedPoint.size(); ++i)
+    if (std::fabs(fixedPoint[i].x - x) < std::fabs(fixedPoint[size_t(nearest)].x - x)) nearest = int(i);
+  if (tickStop_ >= 0 && nearest != tickStop_) cf::soundCue("DragTick");
+  tickStop_ = nearest;
 }
 
 int PropSlider::nearestStop() const {

@@ -47,6 +47,8 @@ class PropSlider : public cf::Component {
   void press();
   void release();
   void drag();
+  void tickOnNewStop(float x);
+  int tickStop_ = -1;  // the stop nearest the row when last moved
 
   // The arrows the stops allow; each shows only while creatures wait that way.
   bool hintLeft_ = false, hintRight_ = false;

@@ -1,5 +1,6 @@
 #include "game/fusion/PropTable.h"
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "game/flow/Level.h"
@@ -26,6 +27,7 @@ void PropTable::SetSelectPropObj(MaterialType type) {
     currentSelectMaterial_ = type;
     currentProp = entry.go;
     if (cf::GameObject* model = entry.go.get()) model->setActive(true);
+    cf::soundCue("Pick");
     return;
   }
 }
@@ -35,6 +37,7 @@ void PropTable::CancelSelect() {
   if (!prop) return;  // nothing on the table
   prop->setActive(false);
   currentProp.reset();
+  cf::soundCue("Cancel");
   const MaterialType cancelled = currentSelectMaterial_;
   SelectProp& sp = *selectProp_;
   if (cf::GameObject* row = sp.GetModelWithMaterialType(cancelled)) row->setActive(true);

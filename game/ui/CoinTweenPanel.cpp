@@ -1,5 +1,9 @@
 #include "game/ui/CoinTweenPanel.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
@@ -49,7 +53,11 @@ void CoinTweenPanel::awake() {
   if (!tempRect) cf::log::errorf("{}: CoinTweenPanel needs a child \"TempRect\" with a RectTransform (tempRect)", me.path());
 }
 
-void CoinTweenPanel::IncreaseCoin(int coin) { onReceivedCoin.Invoke(coin); }
+void CoinTweenPanel::IncreaseCoin(int coin) {
+  // Each landing a semitone higher, up to an octave: the flight climbs as it pays.
+  cf::soundCue("Coin", {std::pow(2.0f, float(std::min(landedCoins_++, 12)) / 12.0f), 1.0f});
+  onReceivedCoin.Invoke(coin);
+}
 
 CoinTween* CoinTweenPanel::MakeCoin() {
   cf::GameObject* tmpl = coinTweenTemplate.get();
@@ -107,6 +115,7 @@ cf::Vec3 CoinTweenPanel::GetBezierPosByType(int typeIndex) {
 void CoinTweenPanel::ShowCoins(cf::Vec3 startPos, cf::Transform& targetTrans, int coinAmount, int type,
                                std::function<void()> onComplete, float duration) {
   const int n = kSprayCoins;
+  landedCoins_ = 0;
   std::vector<CoinTween*> coins = GetTweenList(n);
   const int timeCoin = coinAmount / n;
   const int finalCoin = timeCoin + coinAmount % n;

@@ -64,4 +64,5 @@ class CoinTweenPanel : public cf::Component {
  private:
   CoinTween* MakeCoin();
   cf::Vec3 WorldOfAnchor(cf::Vec2 anchorPos);
+  int landedCoins_ = 0;  // of the current flight, for the rising tick
 };

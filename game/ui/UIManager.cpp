@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/ChildLookup.h"
 #include "game/ui/LosePanel.h"
@@ -15,11 +16,15 @@ void UIManager::awake() {
   effectPoint = lookup::child(gameObject(), "EffectPoint");
 }
 
-void UIManager::SetWinPanelActive(bool value) { winPanel_->gameObject().setActive(value); }
+void UIManager::SetWinPanelActive(bool value) {
+  winPanel_->gameObject().setActive(value);
+  if (value) cf::soundCue("Win");
+}
 
 void UIManager::SetLosePanelActive(bool value) {
   if (value) losePanel_->Explain();
   losePanel_->gameObject().setActive(value);
+  if (value) cf::soundCue("Lose");
 }
 
 void UIManager::SetMainPanelActive(bool value) { mainPanel_->gameObject().setActive(value); }

@@ -155,6 +155,22 @@ TEST_F(WindowTest, FocusLossAndBackgroundSaveOnceAndReleaseAHeldPointer) {
   EXPECT_EQ(counter.pauses, 2) << "back in front, then away again";
 }
 
+TEST_F(WindowTest, SoundPausesAwayAndGoesOnInFront) {
+  cf::Audio& audio = rt.service<cf::Audio>();
+  push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  frame();
+  EXPECT_TRUE(audio.paused());
+  push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  frame();
+  EXPECT_FALSE(audio.paused());
+  push(simple(SDL_APP_DIDENTERBACKGROUND));
+  frame();
+  EXPECT_TRUE(audio.paused());
+  push(simple(SDL_APP_DIDENTERFOREGROUND));
+  frame();
+  EXPECT_FALSE(audio.paused());
+}
+
 TEST_F(WindowTest, QuitAndSignalsEndThePump) {
   EXPECT_TRUE(frame());
   push(simple(SDL_QUIT));

@@ -1,25 +1,35 @@
 // Heap-allocation counter. Under AddressSanitizer the sanitizer's allocator
-// reports every malloc and operator new through its hook, so its own new and
-// delete (and their mismatch checks) stay in place; otherwise the global
-// operators are replaced by counting ones over malloc.
+// reports every allocation through its hook, so its own malloc, new and delete
+// (and their mismatch checks) stay in place. Otherwise malloc and its kin are
+// replaced by counting ones over glibc's own, which every library in the
+// process then calls too, and C++ new counts through them.
 #include "tests/support/AllocCounter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-void countOne() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+// Initial-exec: reading it never allocates, even from inside malloc.
+__attribute__((tls_model("initial-exec"))) thread_local uint64_t t_allocations = 0;
+void countOne() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
+}
 }  // namespace
 
 namespace cf::test {
 uint64_t allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t threadAllocationCount() { return t_allocations; }
 bool allocationCounterActive() {
   const uint64_t before = allocationCount();
-  void* volatile p = ::operator new(16);
-  ::operator delete(p);
-  return allocationCount() != before;
+  void* volatile p = std::malloc(16);
+  std::free(p);
+  void* volatile q = ::operator new(16);
+  ::operator delete(q);
+  return allocationCount() >= before + 2;
 }
 }  // namespace cf::test
 
@@ -35,31 +45,55 @@ void onFree(const volatile void*) {}
 
 #else
 
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n) {
+  countOne();
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+  countOne();
+  return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+  countOne();
+  return __libc_realloc(p, n);
+}
+void* memalign(std::size_t align, std::size_t n) {
+  countOne();
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) { return memalign(align, n); }
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+  if (align < sizeof(void*) || (align & (align - 1)) != 0) return 22;  // EINVAL
+  void* p = memalign(align, n);
+  if (p == nullptr) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
 namespace {
 void* allocate(std::size_t n) {
-  countOne();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void* allocateAligned(std::size_t n, std::align_val_t a) {
-  countOne();
-  const std::size_t align = static_cast<std::size_t>(a);
-  const std::size_t size = (n + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
+  if (void* p = memalign(static_cast<std::size_t>(a), n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 }  // namespace
 
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
 void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
 void operator delete(void* p) noexcept { std::free(p); }

@@ -66,7 +66,8 @@ GlContext::GlContext(const GlContextOptions& options) : offscreen_(options.offsc
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(fmt::format("cannot create an OpenGL ES 3.0 context: {}", why));
   }
-  SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+  const bool wantsVsync = options.vsync && !options.offscreen;
+  vsync_ = SDL_GL_SetSwapInterval(wantsVsync ? 1 : 0) == 0 && wantsVsync;
   log::debugf("GL context: {} on {} ({}x{} px)", versionString(), rendererString(), drawableSize().x,
               drawableSize().y);
 }
@@ -87,6 +88,11 @@ glm::ivec2 GlContext::windowSize() const {
   glm::ivec2 size{0};
   SDL_GetWindowSize(window_, &size.x, &size.y);
   return size;
+}
+
+int GlContext::refreshRate() const {
+  SDL_DisplayMode mode{};
+  return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 void GlContext::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }

@@ -48,6 +48,10 @@ class GlContext {
 
   SDL_Window* window() const { return window_; }
   bool offscreen() const { return offscreen_; }
+  /// The platform accepted a swap that waits for the display (it may still not wait).
+  bool vsync() const { return vsync_; }
+  /// The display's refresh rate in Hz; 0 when unknown.
+  int refreshRate() const;
   /// "OpenGL ES 3.2 Mesa ..." and the like.
   std::string versionString() const;
   std::string rendererString() const;
@@ -56,6 +60,7 @@ class GlContext {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool offscreen_ = false;
+  bool vsync_ = false;
 };
 
 }  // namespace cf

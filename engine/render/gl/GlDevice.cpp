@@ -40,12 +40,13 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
   context_->makeCurrent();
   using namespace shaders;
-  lit_ = std::make_unique<GlProgram>("lit", kMeshVertex, kLitFragment);
+  lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
   unlit_ = std::make_unique<GlProgram>("unlit", kMeshVertex, kUnlitFragment);
   outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
   sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
   billboard_ = std::make_unique<GlProgram>("billboard", kBillboardVertex, kBillboardFragment);
   ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
+  stretch_ = std::make_unique<GlProgram>("stretch", kStretchVertex, kStretchFragment);
   createBuffers();
   // Values of attributes a mesh does not have (VAOs leave them disabled).
   glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
@@ -53,7 +54,7 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(cont
   glVertexAttrib2f(kUv, 0.0f, 0.0f);
   glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
-  viewport_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
 }
 
 GlDevice::~GlDevice() {
@@ -63,6 +64,9 @@ GlDevice::~GlDevice() {
   glDeleteVertexArrays(1, &uiVao_);
   const GLuint buffers[] = {particleCorners_, particleInstances_, uiVertices_, uiIndices_};
   glDeleteBuffers(4, buffers);
+  glDeleteFramebuffers(1, &sceneFbo_);
+  glDeleteTextures(1, &sceneColour_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
 }
 
 void GlDevice::createBuffers() {
@@ -125,7 +129,19 @@ void GlDevice::createUiBuffers() {
 
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
-  viewport_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  // A frame that may be held is drawn through the scene target even at full size, so the next can keep it.
+  inScene_ = stats().sceneSize != native_ || holdRequested();
+  if (inScene_) {
+    ensureSceneTarget(stats().sceneSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    viewport_ = sceneTargetSize_;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    viewport_ = native_;
+  }
+  // The stretch covers every pixel of the drawable; its depth is cleared only if 3D comes after it.
+  nativeDepth_ = !inScene_;
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
   program_ = 0;
@@ -136,10 +152,69 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
   glClearDepthf(1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!stats().sceneHeld) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool GlDevice::canHoldScene() const {
+  return sceneFbo_ != 0 && sceneTargetFrame_ + 1 == frame() && sceneTargetSize_ == stats().sceneSize &&
+         native_ == glm::max(context_->drawableSize(), glm::ivec2(1));
+}
+
+void GlDevice::ensureSceneTarget(glm::ivec2 size) {
+  if (size == sceneTargetSize_ && sceneFbo_ != 0) return;
+  if (sceneFbo_ == 0) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColour_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  sceneTargetSize_ = size;
+  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log::warnf("scene target {}x{} is not complete", size.x, size.y);
+}
+
+void GlDevice::begin3d() {
+  flushUi();
+  if (inScene_ || nativeDepth_) return;
+  glDepthMask(GL_TRUE);
+  state_ = State::None;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  nativeDepth_ = true;
+}
+
+void GlDevice::resolveScene() {
+  if (!inScene_) return;
+  inScene_ = false;
+  sceneTargetFrame_ = frame();
+  // The scene's depth is not needed past this point.
+  const GLenum depth = GL_DEPTH_ATTACHMENT;
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  viewport_ = native_;
+  glViewport(0, 0, viewport_.x, viewport_.y);
+  state_ = State::None;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  useProgram(*stretch_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlDevice::doEndFrame() {
+  resolveScene();
   flushUi();
   if (frame() % kSweepEvery == 0) {
     meshes_.sweep(frame(), kIdleFrames);
@@ -149,6 +224,7 @@ void GlDevice::doEndFrame() {
 }
 
 void GlDevice::readPixels(std::vector<std::uint8_t>& rgba) {
+  resolveScene();
   flushUi();
   rgba.resize(static_cast<std::size_t>(viewport_.x) * static_cast<std::size_t>(viewport_.y) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -227,7 +303,7 @@ void GlDevice::setLightingUniforms(const Uniforms& u) {
 // ---- 3D ----
 
 void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
-  flushUi();
+  begin3d();
   applyState(State::Sky);
   useProgram(*sky_);
   setColour(sky_->uniforms().top, top);
@@ -237,7 +313,7 @@ void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
 }
 
 void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) {
-  flushUi();
+  begin3d();
   const GpuMesh* gpu = meshes_.get(mesh, frame());
   if (gpu == nullptr) return;
   const bool transparent = material.shading == Shading::Transparent;
@@ -261,7 +337,7 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
 }
 
 void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance> instances, glm::vec4 colour) {
-  flushUi();
+  begin3d();
   const GpuMesh* gpu = meshes_.getWithSmoothNormals(mesh, frame());
   if (gpu == nullptr) return;
   applyState(State::Outline);
@@ -272,9 +348,11 @@ void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance>
   setColour(u.colour, colour);
   instanceModels_.clear();
   instanceWidths_.clear();
+  // Widths come in drawable pixels; a scaled scene has fewer.
+  const float pixelScale = float(viewport_.y) / float(native_.y);
   for (const OutlineInstance& i : instances) {
     instanceModels_.push_back(i.model);
-    instanceWidths_.push_back(i.width);
+    instanceWidths_.push_back(i.width * pixelScale);
   }
   forEachRun(instanceModels_, [&](std::size_t first, std::size_t count) {
     setWinding(instanceModels_[first]);
@@ -285,7 +363,7 @@ void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance>
 }
 
 void GlDevice::doDrawBillboards(std::span<const Billboard> billboards, const Image* texture, BillboardBlend blend) {
-  flushUi();
+  begin3d();
   applyState(blend == BillboardBlend::Additive ? State::ParticlesAdditive : State::Particles);
   useProgram(*billboard_);
   const Uniforms& u = billboard_->uniforms();
@@ -311,6 +389,7 @@ void GlDevice::doDrawBillboards(std::span<const Billboard> billboards, const Ima
 
 void GlDevice::pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                         glm::vec4 colour) {
+  resolveScene();
   if (texture != uiTexture_ || uiBatch_.size() + 4 > kUiQuads * 4) flushUi();
   uiTexture_ = texture;
   uiBatch_.push_back({min, uvMin, colour});

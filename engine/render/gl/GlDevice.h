@@ -37,6 +37,7 @@ class GlDevice final : public RenderDevice {
 
  protected:
   void doBeginFrame(glm::vec4 clearColour) override;
+  bool canHoldScene() const override;
   void doEndFrame() override;
   void doDrawSky(glm::vec4 top, glm::vec4 bottom) override;
   void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) override;
@@ -57,6 +58,13 @@ class GlDevice final : public RenderDevice {
   };
 
   void createBuffers();
+  /// The scaled scene's colour and depth targets, remade when the size changes.
+  void ensureSceneTarget(glm::ivec2 size);
+  /// Before a 3D call: flushes 2D work; the full-size depth is cleared first
+  /// when 3D comes after a scaled scene was already stretched.
+  void begin3d();
+  /// Stretches the scaled scene over the drawable; later calls draw full size.
+  void resolveScene();
   void createParticleBuffers();
   void createUiBuffers();
   void applyState(State state);
@@ -71,13 +79,19 @@ class GlDevice final : public RenderDevice {
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  std::unique_ptr<GlProgram> lit_, unlit_, outline_, sky_, billboard_, ui_;
+  std::unique_ptr<GlProgram> lit_, unlit_, outline_, sky_, billboard_, ui_, stretch_;
   GlMeshCache meshes_;
   GlTextureCache textures_;
   Lighting lighting_;
   glm::mat4 view_{1.0f}, projection_{1.0f}, viewProjection_{1.0f};
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1.0f, 0.0f, 0.0f}, cameraUp_{0.0f, 1.0f, 0.0f};
-  glm::ivec2 viewport_{1};
+  glm::ivec2 viewport_{1};  // of the target drawn into now
+  glm::ivec2 native_{1};    // the drawable's
+  bool inScene_ = false;      // drawing into the scaled scene target
+  bool nativeDepth_ = true;   // the drawable's depth was cleared this frame
+  GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  glm::ivec2 sceneTargetSize_{0};
+  std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
   bool mirrored_ = false;   // the view flips handedness
   bool clockwise_ = false;  // front faces as set in GL
   State state_ = State::None;

@@ -1,5 +1,8 @@
 #include "engine/render/gl/RenderDevice.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Mesh.h"
 
 namespace cf {
@@ -8,7 +11,15 @@ void RenderDevice::beginFrame(glm::vec4 clearColour) {
   const std::uint64_t frame = stats_.frame + 1;
   stats_ = {};
   stats_.frame = frame;
+  const glm::vec2 size = drawableSize();
+  stats_.sceneSize = sceneScale_ < 1.0f ? glm::max(glm::ivec2(glm::round(size * sceneScale_)), glm::ivec2(1))
+                                        : glm::ivec2(size);
+  stats_.sceneHeld = holdScene_ && canHoldScene();
   doBeginFrame(clearColour);
+}
+
+void RenderDevice::setSceneScale(float scale) {
+  sceneScale_ = std::isfinite(scale) ? std::clamp(scale, kMinSceneScale, 1.0f) : 1.0f;
 }
 
 void RenderDevice::drawSky(glm::vec4 top, glm::vec4 bottom) {

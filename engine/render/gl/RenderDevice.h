@@ -66,6 +66,10 @@ struct FrameStats {
   int billboards = 0;
   int rects = 0;
   int texts = 0;
+  /// Size the 3D part of the frame was drawn at (the drawable's, unless scaled).
+  glm::ivec2 sceneSize{0};
+  /// The 3D part is the frame before's, kept (see holdScene).
+  bool sceneHeld = false;
   std::uint64_t frame = 0;  // frames begun so far
 };
 
@@ -79,6 +83,20 @@ class RenderDevice {
 
   /// Clears colour and depth, fits the viewport to the drawable.
   void beginFrame(glm::vec4 clearColour = {0.0f, 0.0f, 0.0f, 1.0f});
+  /// Fraction of the drawable's width and height that the 3D calls of the
+  /// frames begun from now on are drawn at; the back end stretches them over
+  /// the drawable before the first 2D call, which stays at full size (3D sent
+  /// after 2D then draws full size over it, without the scene's depth). Clamped
+  /// to [kMinSceneScale, 1]; 1 draws the scene straight.
+  void setSceneScale(float scale);
+  float sceneScale() const { return sceneScale_; }
+  static constexpr float kMinSceneScale = 0.25f;
+  /// While on, each frame begun keeps the 3D part of the frame before it when
+  /// the back end can (a world frozen under a full-screen panel): then
+  /// stats().sceneHeld is true and the frame's 3D calls are not needed.
+  void holdScene(bool hold) { holdScene_ = hold; }
+  /// The frame begun keeps the last frame's 3D part.
+  virtual bool sceneHeld() const { return stats_.sceneHeld; }
   /// Flushes pending 2D work; after it the frame can be read back.
   void endFrame() { doEndFrame(); }
   /// Shows the frame.
@@ -117,7 +135,11 @@ class RenderDevice {
   const FrameStats& stats() const { return stats_; }
 
  protected:
+  /// stats().sceneSize and sceneHeld are set for the frame before it is called.
   virtual void doBeginFrame(glm::vec4 clearColour) = 0;
+  /// Whether the frame now beginning can keep the last frame's 3D part.
+  virtual bool canHoldScene() const { return false; }
+  bool holdRequested() const { return holdScene_; }
   virtual void doEndFrame() = 0;
   virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
   virtual void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) = 0;
@@ -132,6 +154,8 @@ class RenderDevice {
   void countBatch(int& counter, const Mesh& mesh, std::size_t copies);
 
   FrameStats stats_;
+  float sceneScale_ = 1.0f;
+  bool holdScene_ = false;
 };
 
 }  // namespace cf

@@ -51,33 +51,71 @@ void main() {
 }
 )";
 
-// Hemisphere ambient + Lambert sun + rim; also the transparent program (blended).
-inline constexpr const char* kLitFragment = R"(#version 300 es
-precision highp float;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColour;
-in vec2 vUv;
-uniform vec4 uColour;
-uniform sampler2D uTexture;
+// The lit program's vertex stage: the sun and the hemisphere ambient are
+// lit per vertex, for the front and the back of the face (two-sided
+// materials show both), which on our smooth, small shapes cannot be told
+// from lighting per pixel.
+inline constexpr const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uViewProjection;
 uniform vec3 uLightDir;
 uniform vec3 uLightColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColour;
+out vec2 vUv;
+out vec3 vLightFront;
+out vec3 vLightBack;
+)" CF_INSTANCING_GLSL R"(
+vec3 lightFor(vec3 n) {
+  return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColour * max(dot(n, uLightDir), 0.0);
+}
+void main() {
+  mat4 model = uModels[gl_InstanceID];
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 n = normalize(normalMatrixOf(model) * aNormal);
+  vWorld = world.xyz;
+  vNormal = n;
+  vLightFront = lightFor(n);
+  vLightBack = lightFor(-n);
+  vColour = aColour;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Base colour times the vertex light, plus the rim where a material asks for
+// it (view dependent, so per pixel); also the transparent program (blended).
+// Medium precision but for positions.
+inline constexpr const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in highp vec3 vWorld;
+in vec4 vColour;
+in vec2 vUv;
+in vec3 vLightFront;
+in vec3 vLightBack;
+uniform vec4 uColour;
+uniform sampler2D uTexture;
 uniform vec3 uRimColour;
 uniform float uRimStrength;
-uniform vec3 uCameraPos;
+uniform highp vec3 uCameraPos;
 out vec4 fragColour;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
   vec4 base = uColour * vColour * texture(uTexture, vUv);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  float diffuse = max(dot(n, uLightDir), 0.0);
-  vec3 toEye = normalize(uCameraPos - vWorld);
-  float edge = 1.0 - max(dot(n, toEye), 0.0);
-  float rim = edge * edge * edge * uRimStrength;  // pow() costs a software rasteriser dearly
-  fragColour = vec4(base.rgb * (ambient + uLightColour * diffuse) + uRimColour * rim, base.a);
+  vec3 colour = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+  if (uRimStrength > 0.0) {
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    colour += uRimColour * (edge * edge * edge * uRimStrength);  // pow() costs a software rasteriser dearly
+  }
+  fragColour = vec4(colour, base.a);
 }
 )";
 
@@ -198,6 +236,24 @@ in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
+)";
+
+// The scaled scene stretched over the drawable: one triangle covering the screen.
+inline constexpr const char* kStretchVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = vec4(texture(uTexture, vUv).rgb, 1.0); }
 )";
 
 #undef CF_INSTANCING_GLSL

@@ -219,6 +219,31 @@ TEST_F(GlDeviceTest, RectsUseScreenPixelsAndUprightTextures) {
   EXPECT_FALSE(near(at(14, 30), {0, 0, 0, 255}, 2));
 }
 
+// A half-size scene is stretched over the whole drawable; the 2D on top stays pixel-exact.
+TEST_F(GlDeviceTest, ScaledSceneIsStretchedUnderFullSize2d) {
+  renderBox();
+  const std::vector<std::uint8_t> full = pixels;
+  device->setSceneScale(0.5f);
+  render([&] {
+    device->drawMesh(box, boxMaterial, glm::mat4(1.0f));
+    device->drawRect({10, 20, 7, 7}, glm::vec4(0, 0, 0, 1));
+  });
+  EXPECT_EQ(device->stats().sceneSize, glm::ivec2(kWidth / 2, kHeight / 2));
+  EXPECT_TRUE(near(at(kWidth / 2, kHeight - 1), bytes(kTop), 6)) << glm::to_string(at(kWidth / 2, kHeight - 1));
+  EXPECT_TRUE(near(at(0, 0), bytes(kBottom), 6));
+  int differing = 0;
+  for (std::size_t i = 0; i < full.size(); i += 4) differing += std::abs(int(full[i]) - int(pixels[i])) > 24;
+  EXPECT_LT(differing, kWidth * kHeight / 20) << "the stretched scene should match the full one but for its edges";
+  EXPECT_TRUE(near(at(10, 20), {0, 0, 0, 255}, 2));
+  EXPECT_TRUE(near(at(16, 26), {0, 0, 0, 255}, 2));
+  EXPECT_FALSE(near(at(17, 27), {0, 0, 0, 255}, 20));
+
+  device->setSceneScale(1.0f);
+  renderBox();
+  EXPECT_EQ(device->stats().sceneSize, glm::ivec2(kWidth, kHeight));
+  EXPECT_EQ(pixels, full);
+}
+
 TEST_F(GlDeviceTest, TextDrawsInsideItsMeasuredBox) {
   const auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 32.0f);
   const glm::vec2 origin{4, 40};

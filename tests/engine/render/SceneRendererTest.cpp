@@ -242,6 +242,37 @@ TEST_F(SceneRendererGlTest, SkyLitBoxAndUiOverlay) {
   EXPECT_EQ(darkPixels(5, 120, 85, 150), 0) << "only the text darkens the sky there";
 }
 
+// Under a full-screen backdrop the world is kept from the frame it first covered:
+// it is not drawn again, yet looks the same, and moves again once the panel goes.
+TEST_F(SceneRendererGlTest, WorldUnderAFullScreenPanelIsKeptNotDrawnAgain) {
+  camera({3, 4, 6}, {0, 0, 0});
+  MeshRenderer& brick = box("Box", {0, 0, 0}, material("Brick", {0.9f, 0.3f, 0.2f, 1}));
+  Canvas& c = canvas();
+  GameObject& panel = widget("Panel", c.gameObject(), {0, 0}, {0, 0});
+  panel.getComponent<RectTransform>()->anchorMin = {0, 0};
+  panel.getComponent<RectTransform>()->anchorMax = {1, 1};
+  UiImage& backdrop = panel.addComponent<UiImage>();
+  backdrop.color = {0, 0, 0, 0.3f};  // too faint to hide the world: drawn as usual
+  frame();
+  EXPECT_FALSE(device->stats().sceneHeld);
+  backdrop.color.a = 0.6f;
+  frame();
+  EXPECT_FALSE(device->stats().sceneHeld) << "the first covered frame is drawn, to be kept";
+  EXPECT_GT(device->stats().meshes, 0);
+  const std::vector<std::uint8_t> covered = pixels;
+
+  brick.gameObject().transform().setPosition({0, 5, 0});  // out of sight, were it drawn
+  frame();
+  EXPECT_TRUE(device->stats().sceneHeld);
+  EXPECT_EQ(device->stats().meshes, 0);
+  EXPECT_EQ(pixels, covered);
+
+  panel.setActive(false);
+  frame();
+  EXPECT_FALSE(device->stats().sceneHeld);
+  EXPECT_LT(at(kWidth / 2, kHeight / 2).r, 150) << "the box moved away";
+}
+
 TEST_F(SceneRendererGlTest, ScreenCaptureWritesThePngOfThatFrame) {
   TempFolder folder;
   const auto file = folder / "shots/one.png";
@@ -390,6 +421,30 @@ TEST_F(SceneRendererTest, OutlineWidthInPixels) {
   for (const Case& c : cases)
     EXPECT_NEAR(SceneRenderer::outlinePixels(c.width, c.depth, c.fov, c.height), c.pixels, 1e-3f)
         << c.width << " at " << c.depth << ", fov " << c.fov;
+}
+
+TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
+  struct Case {
+    glm::ivec2 drawable;
+    double budget;
+    float scale;
+  };
+  const double phone = SceneRenderer::kScenePixelBudget;
+  const Case cases[] = {
+      {{540, 960}, phone, 1.0f},      // within the budget: drawn straight
+      {{1080, 1920}, phone, 0.5f},    // four times the pixels: exactly half
+      {{1080, 2340}, phone, 14.0f / 32},
+      {{1080, 2340}, 0, 1.0f},        // no budget: never scaled
+      {{8000, 8000}, 1000, 0.25f},    // never below the device's floor
+      {{0, 0}, phone, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const float scale = SceneRenderer::sceneScaleFor(c.drawable, c.budget);
+    EXPECT_FLOAT_EQ(scale, c.scale) << c.drawable.x << "x" << c.drawable.y;
+    if (c.budget > 0 && scale > RenderDevice::kMinSceneScale) {
+      EXPECT_LE(double(c.drawable.x) * scale * double(c.drawable.y) * scale, c.budget);
+    }
+  }
 }
 
 // Copies of one mesh in one material share a call; calls go nearest first.

@@ -1,0 +1,94 @@
+# The browser build (emcmake): the same targets as the desktop build, with the
+# libraries built from Debian's sources by scripts/web/deps.sh and the
+# header-only ones taken from the installed Debian -dev packages.
+set(CF_WEB_PREFIX "${CMAKE_CURRENT_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Libraries built for the browser")
+if(NOT EXISTS "${CF_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "no browser libraries in ${CF_WEB_PREFIX}: run `make web`")
+endif()
+
+# Only the header-only libraries' folders, never the host's /usr/include itself.
+set(CF_WEB_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
+foreach(dir glm nlohmann spdlog fmt stb)
+  if(NOT EXISTS "${CF_WEB_HEADERS}/${dir}")
+    file(MAKE_DIRECTORY "${CF_WEB_HEADERS}")
+    file(CREATE_LINK "/usr/include/${dir}" "${CF_WEB_HEADERS}/${dir}" SYMBOLIC)
+  endif()
+endforeach()
+
+# Whole archives, as on the desktop (components register from static initialisers).
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# Exceptions are part of the engine's error handling (missing references, bad data).
+set(CF_WEB_FLAGS -fexceptions)
+add_compile_options(${CF_WEB_FLAGS})
+# The coroutine shim uses what this clang calls deprecated (engine/async/Coroutine.h).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+add_link_options(${CF_WEB_FLAGS})
+
+# An imported stand-in for a desktop package's target: cf_web_library(NAME
+# [INCLUDE dirs...] [LINK libs...] [DEFINE defs...] [LINK_OPTIONS opts...]).
+function(cf_web_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "INCLUDE;LINK;DEFINE;LINK_OPTIONS")
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${name} INTERFACE ${arg_INCLUDE})
+  target_link_libraries(${name} INTERFACE ${arg_LINK})
+  target_compile_definitions(${name} INTERFACE ${arg_DEFINE})
+  target_link_options(${name} INTERFACE ${arg_LINK_OPTIONS})
+endfunction()
+set(lib "${CF_WEB_PREFIX}/lib")
+cf_web_library(glm::glm INCLUDE "${CF_WEB_HEADERS}")
+cf_web_library(nlohmann_json::nlohmann_json INCLUDE "${CF_WEB_HEADERS}")
+cf_web_library(fmt::fmt INCLUDE "${CF_WEB_HEADERS}" DEFINE FMT_HEADER_ONLY)
+cf_web_library(spdlog::spdlog INCLUDE "${CF_WEB_HEADERS}" DEFINE SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
+cf_web_library(SDL2::SDL2 INCLUDE "${CF_WEB_PREFIX}/include" "${CF_WEB_PREFIX}/include/SDL2" LINK "${lib}/libSDL2.a")
+# Ahead of emscripten's own SDL headers, which its compiler puts on the system path.
+set_target_properties(SDL2::SDL2 PROPERTIES IMPORTED_NO_SYSTEM TRUE)
+cf_web_library(PkgConfig::BULLET INCLUDE "${CF_WEB_PREFIX}/include/bullet"
+  LINK "${lib}/libBulletDynamics.a" "${lib}/libBulletCollision.a" "${lib}/libLinearMath.a")
+cf_web_library(PkgConfig::SQLITE INCLUDE "${CF_WEB_PREFIX}/include" LINK "${lib}/libsqlite3.a")
+# WebGL 2 through emscripten's GLES 3 and EGL emulation.
+cf_web_library(PkgConfig::GLES LINK_OPTIONS "-sMIN_WEBGL_VERSION=2" "-sMAX_WEBGL_VERSION=2")
+cf_web_library(PkgConfig::EGL)
+# stb's implementations, which Debian ships compiled for the host only.
+add_library(cf_stb STATIC "${CMAKE_CURRENT_SOURCE_DIR}/web/stb.c")
+target_include_directories(cf_stb PUBLIC "${CF_WEB_HEADERS}")
+cf_web_library(PkgConfig::STB INCLUDE "${CF_WEB_HEADERS}" LINK cf_stb)
+cf_web_library(Threads::Threads)
+
+# The page: index.html, critter-fusion.{js,wasm,data}. The data folder is
+# packed at /Assets (found as ./Assets from /), the UI fonts at the paths the
+# renderer opens, and saved settings live in /save, kept in IndexedDB.
+set(CF_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(CF_WEB_LINK
+  "-sALLOW_MEMORY_GROWTH=1" "-sINITIAL_MEMORY=67108864" "-sMINIFY_HTML=0" "-sEXIT_RUNTIME=0"
+  "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','UTF8ToString']"
+  "-lidbfs.js"
+  "SHELL:--shell-file ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html"
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/Assets@/Assets")
+# SHELL: keeps each flag with its value (link options are de-duplicated otherwise).
+foreach(font ${CF_WEB_FONTS})
+  list(APPEND CF_WEB_LINK "SHELL:--preload-file ${font}@${font}")
+endforeach()
+
+# The page's program, and the same program for node (critter-fusion-node.js,
+# reading the real file system), whose simulate runs are compared with the
+# desktop build's: the same game must play the same on both.
+function(cf_web_page target)
+  get_target_property(sources ${target} SOURCES)
+  add_executable(${target}-node ${sources})
+  target_compile_options(${target}-node PRIVATE ${CF_WARNINGS})
+  target_link_libraries(${target}-node PRIVATE cf_all)
+  target_compile_definitions(${target}-node PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_link_options(${target}-node PRIVATE "-sNODERAWFS=1" "-sENVIRONMENT=node" "-sEXIT_RUNTIME=1"
+    "-sALLOW_MEMORY_GROWTH=1" "-O1")  # -O1: a quicker link; it only has to play the same
+
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Assets/*")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html;${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js;${assets}")
+  target_sources(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/web/PageHooks.cpp")
+  target_link_options(${target} PRIVATE ${CF_WEB_LINK})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/packaging/icon-256.png" "$<TARGET_FILE_DIR:${target}>/icon.png")
+endfunction()

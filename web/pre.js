@@ -1,0 +1,67 @@
+// Runs before the game's main(): the command line, the saved settings restored
+// from IndexedDB, the copy back after each committed write, and the page's
+// first-frame and error notices.
+Module['arguments'] = ['play', '--data-dir', '/save'];
+
+// A restore that failed must not be followed by a copy back: the empty store
+// would replace the player's saved coins.
+Module['cfSaveRestored'] = false;
+Module['preRun'] = (Module['preRun'] || []).concat(function () {
+  FS.mkdir('/save');
+  FS.mount(IDBFS, {}, '/save');
+  addRunDependency('cf-save');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('saved settings could not be read from IndexedDB: ' + err);
+    else Module['cfSaveRestored'] = true;
+    removeRunDependency('cf-save');
+  });
+});
+
+// One copy at a time; writes made while one runs are covered by one more.
+(function () {
+  var running = false, again = false;
+  function copy() {
+    running = true;
+    again = false;
+    FS.syncfs(false, function (err) {
+      if (err) console.error('saved settings could not be written to IndexedDB: ' + err);
+      running = false;
+      if (again) copy();
+    });
+  }
+  Module['cfPersist'] = function () {
+    if (!Module['cfSaveRestored']) return;
+    if (running) again = true;
+    else copy();
+  };
+  Module['cfPersistIdle'] = function () { return !running && !again; };
+  // A tab going away may take a queued copy with it: start it now.
+  addEventListener('pagehide', function () { if (again) copy(); });
+})();
+
+Module['postMainLoop'] = function () {
+  if (Module['cfFirstFrameAt'] !== undefined) return;
+  Module['cfFirstFrameAt'] = performance.now();
+  console.log('first frame at ' + Module['cfFirstFrameAt'].toFixed(0) + ' ms');
+  if (Module['onFirstFrame']) Module['onFirstFrame']();
+};
+
+// The game's own fatal lines ("critter-fusion: why": it cannot start, or it stopped) show on the page too.
+Module['printErr'] = function (text) {
+  console.error(text);
+  var m = /^critter-fusion: (.*)$/.exec(text);
+  if (m && Module['onGameError']) Module['onGameError'](m[1]);
+};
+
+// Browsers keep a page's audio suspended until the player touches it: the first
+// tap, click or key resumes the context SDL made (the game also restarts its device).
+(function () {
+  var events = ['pointerdown', 'touchend', 'keydown'];
+  function resume() {
+    var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (!ctx) return;
+    if (ctx.state === 'suspended') ctx.resume();
+    events.forEach(function (name) { removeEventListener(name, resume, true); });
+  }
+  events.forEach(function (name) { addEventListener(name, resume, true); });
+})();
