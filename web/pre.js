@@ -53,6 +53,11 @@ Module['printErr'] = function (text) {
   if (m && Module['onGameError']) Module['onGameError'](m[1]);
 };
 
+// SDL's browser audio calls these two from its inline JavaScript; this emscripten
+// leaves them out of the page unless asked. Resuming is done by the listener below.
+function autoResumeAudioContext(ctx) {}
+function dynCall(sig, ptr, args) { return getWasmTableEntry(ptr).apply(null, args || []); }
+
 // Browsers keep a page's audio suspended until the player touches it: the first
 // tap, click or key resumes the context SDL made (the game also restarts its device).
 (function () {
