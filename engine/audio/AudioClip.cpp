@@ -21,14 +21,14 @@ std::shared_ptr<AudioClip> makeClip(std::string name, std::vector<float> samples
 }
 
 std::shared_ptr<AudioClip> loadWavClip(const std::filesystem::path& file, const std::string& name) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* raw = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &raw, &length))
+  if (!SDL_LoadWAV(file.string().c_str(), &wav, &raw, &length))
     throw std::runtime_error(std::string("not a WAV file SDL can read: ") + SDL_GetError());
-  const int channels = spec.channels >= 2 ? 2 : 1;
+  const int channels = wav.channels >= 2 ? 2 : 1;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, Uint8(channels), kMixRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, Uint8(channels), kMixRate) < 0) {
     SDL_FreeWAV(raw);
     throw std::runtime_error(std::string("cannot convert the samples: ") + SDL_GetError());
   }
