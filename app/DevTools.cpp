@@ -5,11 +5,29 @@
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "app/DataReload.h"
+#include "app/ImGuiGles.h"
+#include "app/Inspector.h"
 #include "engine/io/Log.h"
 
 namespace app {
 
-DevTools::DevTools(GameWindow& window, GameSession& session, bool watch) : window_(window), session_(session) {
+struct DevTools::State {
+  State(GameWindow& window, GameSession& session) : window(window), session(session) {}
+  void problemsOverlay();
+
+  GameWindow& window;
+  GameSession& session;
+  std::unique_ptr<DataReload> reload;
+  std::unique_ptr<ImGuiGles> renderer;
+  Inspector inspector;
+  bool showInspector = true;
+  double reloadedAt = -1;  // wall seconds of the last clean reload, for the notice
+  double clock = 0;
+};
+
+DevTools::DevTools(GameWindow& window, GameSession& session, bool watch)
+    : s_(std::make_unique<State>(window, session)) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -20,18 +38,18 @@ DevTools::DevTools(GameWindow& window, GameSession& session, bool watch) : windo
   ImGui::GetStyle().ScaleAllSizes(scale);
   io.FontGlobalScale = scale;
   ImGui_ImplSDL2_InitForOpenGL(window.device().context().window(), nullptr);
-  renderer_ = std::make_unique<ImGuiGles>();
-  if (watch) reload_ = std::make_unique<DataReload>(session);
+  s_->renderer = std::make_unique<ImGuiGles>();
+  if (watch) s_->reload = std::make_unique<DataReload>(session);
 }
 
 DevTools::~DevTools() {
-  renderer_.reset();
+  s_->renderer.reset();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
 }
 
 bool DevTools::handle(const SDL_Event& e) {
-  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && e.key.repeat == 0) showInspector_ = !showInspector_;
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && e.key.repeat == 0) s_->showInspector = !s_->showInspector;
   ImGui_ImplSDL2_ProcessEvent(&e);
   const ImGuiIO& io = ImGui::GetIO();
   switch (e.type) {
@@ -50,9 +68,9 @@ bool DevTools::handle(const SDL_Event& e) {
 }
 
 void DevTools::update() {
-  if (!reload_) return;
+  if (!s_->reload) return;
   try {
-    if (reload_->tick() && reload_->problems().empty()) reloadedAt_ = clock_;
+    if (s_->reload->tick() && s_->reload->problems().empty()) s_->reloadedAt = s_->clock;
   } catch (const std::exception& e) {
     // A reload never takes the game down; the next save tries again.
     cf::log::errorf("data reload failed: {}", e.what());
@@ -60,21 +78,21 @@ void DevTools::update() {
 }
 
 void DevTools::draw(double frameSeconds) {
-  clock_ += frameSeconds;
+  s_->clock += frameSeconds;
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  if (showInspector_) inspector_.draw(session_.runtime(), session_.assets(), window_.device().stats(), frameSeconds);
-  problemsOverlay();
+  if (s_->showInspector) s_->inspector.draw(s_->session.runtime(), s_->session.assets(), s_->window.device().stats(), frameSeconds);
+  s_->problemsOverlay();
   ImGui::Render();
-  renderer_->render(*ImGui::GetDrawData());
+  s_->renderer->render(*ImGui::GetDrawData());
 }
 
-void DevTools::problemsOverlay() {
+void DevTools::State::problemsOverlay() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-  const bool problems = reload_ && !reload_->problems().empty();
-  const bool notice = reload_ && !problems && reloadedAt_ >= 0 && clock_ - reloadedAt_ < 2.0;
+  const bool problems = reload && !reload->problems().empty();
+  const bool notice = reload && !problems && reloadedAt >= 0 && clock - reloadedAt < 2.0;
   if (!problems && !notice) return;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSizeConstraints(ImVec2(display.x, 0), ImVec2(display.x, display.y * 0.6f));
@@ -82,12 +100,12 @@ void DevTools::problemsOverlay() {
   ImGui::Begin("##data", nullptr, flags);
   ImGui::PushTextWrapPos(display.x - ImGui::GetStyle().WindowPadding.x);
   if (problems) {
-    const auto& lines = reload_->problems();
+    const auto& lines = reload->problems();
     ImGui::Text("%zu problem(s) in the data; the game keeps running. Save a fix to reload.", lines.size());
     ImGui::Separator();
     for (const auto& line : lines) ImGui::TextUnformatted(line.c_str());
   } else {
-    ImGui::Text("Data reloaded (%d)", reload_->reloads());
+    ImGui::Text("Data reloaded (%d)", reload->reloads());
   }
   ImGui::PopTextWrapPos();
   ImGui::End();

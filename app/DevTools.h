@@ -5,10 +5,7 @@
 
 #include <SDL2/SDL_events.h>
 
-#include "app/DataReload.h"
 #include "app/GameSession.h"
-#include "app/ImGuiGles.h"
-#include "app/Inspector.h"
 #include "app/Window.h"
 
 namespace app {
@@ -28,16 +25,9 @@ class DevTools {
   void draw(double frameSeconds);
 
  private:
-  void problemsOverlay();
-
-  GameWindow& window_;
-  GameSession& session_;
-  std::unique_ptr<DataReload> reload_;
-  std::unique_ptr<ImGuiGles> renderer_;
-  Inspector inspector_;
-  bool showInspector_ = true;
-  double reloadedAt_ = -1;  // wall seconds of the last clean reload, for the notice
-  double clock_ = 0;
+  // Kept out of the header: the browser build has no ImGui and links a stand-in.
+  struct State;
+  std::unique_ptr<State> s_;
 };
 
 }  // namespace app
