@@ -94,10 +94,12 @@ function(cf_web_page target)
     COMMENT "Packing the page's data")
   add_custom_target(${target}-data DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/index.data")
   add_dependencies(${target} ${target}-data)
+  # Linked again when the data changes: the page is told the data's size.
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html;${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js")
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html;${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js;${CMAKE_CURRENT_BINARY_DIR}/index.data")
   target_sources(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/web/PageHooks.cpp")
   target_link_options(${target} PRIVATE ${CF_WEB_LINK})
   add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DPAGE=$<TARGET_FILE_DIR:${target}>" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebPageSizes.cmake"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/packaging/icon-256.png" "$<TARGET_FILE_DIR:${target}>/icon.png")
 endfunction()

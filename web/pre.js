@@ -6,7 +6,7 @@ Module['arguments'] = ['play', '--data-dir', '/save'];
 // A restore that failed must not be followed by a copy back: the empty store
 // would replace the player's saved coins.
 Module['cfSaveRestored'] = false;
-// The data the page started fetching (web/shell.html), else fetched now:
+// The data the page started fetching (web/shell.html), else fetched now,
 // unpacked into the file system before main() (scripts/web/pack.mjs).
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
   addRunDependency('cf-data');
@@ -33,8 +33,8 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
   });
 });
 
+// Not earlier (preInit): restored files are written into the code's memory.
 Module['preRun'] = Module['preRun'].concat(function () {
-  performance.mark('cf-prerun');
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('cf-save');

@@ -119,7 +119,9 @@ async function main() {
     s = await page.waitFor('the coin counter', async () => { const g = await gameState(page); return g.coinText !== undefined && g; }, 30000);
     writeFileSync(join(shots, 'reloaded.png'), await page.screenshot());
     check('coins kept over a reload', s.coinText === String(before + 100), `shows ${s.coinText}`);
-    check('no page errors', page.errors.length === 0, page.errors.join('; '));
+    // The page's own complaints (a save not restored or not kept) count too.
+    const complaints = page.console.filter((line) => /could not be (read|written)/.test(line));
+    check('no page errors', page.errors.length === 0 && complaints.length === 0, [...page.errors, ...complaints].join('; '));
   } catch (e) {
     check('browser test ran through', false, e.message);
   } finally {
