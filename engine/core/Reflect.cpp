@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 
 namespace cf {
@@ -110,6 +111,9 @@ std::string FieldRules::boundsText() const {
 }
 
 namespace detail {
+Object* objectRef(GameObject& go, std::string_view component) { return component.empty() ? &go : nullptr; }
+Object* transformRef(GameObject& go, std::string_view component) { return component.empty() ? &go.transform() : nullptr; }
+
 
 bool readFloat(const Json& j, double max, double& out, LoadContext& ctx) {
   if (!j.is_number()) {
