@@ -15,6 +15,11 @@ const FieldInfo* ComponentType::findField(std::string_view n) const {
   return nullptr;
 }
 
+std::map<std::string, const std::vector<FieldInfo>*>& recordTypes() {
+  static std::map<std::string, const std::vector<FieldInfo>*> r;
+  return r;
+}
+
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry r;
   return r;
@@ -114,6 +119,14 @@ namespace detail {
 Object* objectRef(GameObject& go, std::string_view component) { return component.empty() ? &go : nullptr; }
 Object* transformRef(GameObject& go, std::string_view component) { return component.empty() ? &go.transform() : nullptr; }
 
+
+Json refText(ObjectId id) {
+  Object* o = Object::find(id);
+  if (auto* go = dynamic_cast<GameObject*>(o)) return "@" + go->path();
+  if (auto* c = dynamic_cast<Component*>(o)) return "@" + c->gameObject().path() + "#" + c->typeName();
+  if (auto* t = dynamic_cast<Transform*>(o)) return "@" + t->gameObject().path();
+  return nullptr;
+}
 
 bool readFloat(const Json& j, double max, double& out, LoadContext& ctx) {
   if (!j.is_number()) {
