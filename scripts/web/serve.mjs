@@ -12,18 +12,28 @@ const types = {
 
 export function serve(dir, port = 0, host = '127.0.0.1') {
   const root = resolve(dir);
-  const zipped = new Map();  // path -> gzip bytes, made once
+  const zipped = new Map();  // path and tag -> gzip bytes, made once
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, 'http://localhost');
       const path = normalize(join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname)));
       if (path !== root && !path.startsWith(root + sep)) throw Object.assign(new Error('outside'), { code: 'ENOENT' });
-      if (!(await stat(path)).isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
+      const info = await stat(path);
+      if (!info.isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
+      // no-cache: the browser asks again each time, and an unchanged file is answered 304
+      // from its tag, so a returning player's browser uses what it keeps (and V8 its compiled code).
+      const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+      const headers = { 'Content-Type': types[extname(path)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag };
+      if (req.headers['if-none-match'] === tag) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
       let body = await readFile(path);
-      const headers = { 'Content-Type': types[extname(path)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
       if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        if (!zipped.has(path)) zipped.set(path, gzipSync(body, { level: 9 }));
-        body = zipped.get(path);
+        const key = path + tag;  // a file rebuilt while served is zipped again
+        if (!zipped.has(key)) zipped.set(key, gzipSync(body, { level: 9 }));
+        body = zipped.get(key);
         headers['Content-Encoding'] = 'gzip';
       }
       headers['Content-Length'] = body.length;
