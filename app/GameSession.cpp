@@ -43,8 +43,13 @@ bool GameSession::boot(std::string& error) {
   if (!options_.audioOut.empty() && !audio.captureTo(options_.audioOut, error)) return false;
 
   assets_->load(folder);
+  // Start-up does not grow with the number of levels: only the levels this run
+  // starts on are checked now, the others when they load (`check` and
+  // `simulate --all` check them all at once).
+  assets_->checkNamedTemplatesOnLoad(options_.all);
   // The data is judged before the settings file is opened, so a refused start touches nothing on disk.
   const GameObject* proto = assets_->loadTemplate("scene.json");
+  if (proto) checkStartingLevels(*proto);
   if (proto) cf::runDataChecks(*assets_);
   const bool dataOk = proto && assets_->problemList().empty();
   if (dataOk && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
@@ -60,7 +65,22 @@ bool GameSession::boot(std::string& error) {
   return true;
 }
 
+void GameSession::checkStartingLevels(const GameObject& sceneTemplate) {
+  const auto* levels = sceneTemplate.getComponentInChildren<LevelManager>();
+  if (!levels) return;  // the game data check reports it
+  for (int index : startingLevels_) {
+    if (index < 0 || size_t(index) >= levels->levelList.size() || !levels->levelList[size_t(index)]) continue;
+    const auto& level = levels->levelList[size_t(index)];
+    if (level.get()) continue;
+    // Problems found in the build are the store's already; a root without a Level is not.
+    if (assets_->templateProblems(level.path()).empty() && assets_->isTemplateBuilt(level.path()))
+      assets_->report({"scene.json", levels->gameObject().path(), "components[LevelManager].levelList[" + std::to_string(index) + "]",
+                       "no Level on the root of " + level.path()});
+  }
+}
+
 void GameSession::requireLevel(int level) {
+  startingLevels_.push_back(level - 1);
   checkBeforeSettings = [level](const GameObject& scene, std::string& error) {
     const auto* levels = scene.getComponentInChildren<LevelManager>();
     const int count = levels ? int(levels->levelList.size()) : 0;

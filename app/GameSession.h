@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "engine/assets/AssetStore.h"
@@ -24,7 +25,8 @@ class GameSession {
   /// Run by boot on the loaded scene data before the settings file is opened,
   /// so a refusal (false with a message) leaves nothing on disk.
   std::function<bool(const cf::GameObject& sceneTemplate, std::string& error)> checkBeforeSettings;
-  /// Makes boot refuse a 1-based `level` the scene's level list lacks.
+  /// Makes boot refuse a 1-based `level` the scene's level list lacks, and check
+  /// that level's template as it checks the first one.
   void requireLevel(int level);
 
   /// Starts the game afresh in the same process: the live scene goes, the
@@ -38,8 +40,12 @@ class GameSession {
   void step(double dt = 1.0 / 60.0) { runtime_->step(dt); }
 
  private:
+  /// Builds the level templates play starts on, so that their problems refuse the start.
+  void checkStartingLevels(const cf::GameObject& sceneTemplate);
+
   Options options_;
   bool persistent_;
+  std::vector<int> startingLevels_{0};  // indexes of the level templates checked at boot
   std::unique_ptr<cf::Runtime> runtime_;
   std::unique_ptr<cf::AssetStore> assets_;
 };
