@@ -26,23 +26,22 @@ GameSession::~GameSession() {
   assets_.reset();
 }
 
-bool GameSession::boot(std::string& error) {
-  cf::Runtime& rt = *runtime_;
-  rt.screen() = {options_.width, options_.height};
-  cf::Random::seed(options_.seed);
+bool GameSession::boot(std::string& error) { return loadData(error) && startScene(error); }
 
-  const auto folder = cf::Paths::resolveDataFolder(options_.assets);
-  if (folder.empty() || !std::filesystem::is_directory(folder)) {
+bool GameSession::loadData(std::string& error) {
+  cf::Runtime& rt = *runtime_;
+  folder_ = cf::Paths::resolveDataFolder(options_.assets);
+  if (folder_.empty() || !std::filesystem::is_directory(folder_)) {
     error = "no data folder found (looked for --assets, ./Assets and " + cf::Paths::builtInDataFolder().string() + ")";
     return false;
   }
-  cf::Paths::setDataPath(folder);
+  cf::Paths::setDataPath(folder_);
 
   cf::Audio& audio = rt.service<cf::Audio>();
   audio.useAssets(assets_.get());
   if (!options_.audioOut.empty() && !audio.captureTo(options_.audioOut, error)) return false;
 
-  assets_->load(folder);
+  assets_->load(folder_);
   // Start-up does not grow with the number of levels: only the levels this run
   // starts on are checked now, the others when they load (`check` and
   // `simulate --all` check them all at once).
@@ -51,13 +50,20 @@ bool GameSession::boot(std::string& error) {
   const GameObject* proto = assets_->loadTemplate("scene.json");
   if (proto) checkStartingLevels(*proto);
   if (proto) cf::runDataChecks(*assets_);
-  const bool dataOk = proto && assets_->problemList().empty();
-  if (dataOk && checkBeforeSettings && !checkBeforeSettings(*proto, error)) return false;
-  if (dataOk && (persistent_ || !options_.dataDir.empty()))
+  dataOk_ = proto && assets_->problemList().empty();
+  return !(dataOk_ && checkBeforeSettings && !checkBeforeSettings(*proto, error));
+}
+
+bool GameSession::startScene(std::string& error) {
+  cf::Runtime& rt = *runtime_;
+  rt.screen() = {options_.width, options_.height};
+  // Here rather than with the data: the random engine is the calling thread's.
+  cf::Random::seed(options_.seed);
+  if (dataOk_ && (persistent_ || !options_.dataDir.empty()))
     cf::Settings::get().use(cf::SettingsStore::open(cf::Paths::settingsFile(options_.dataDir)));
 
   if (!cf::loadSceneFile(*assets_, "scene.json", false)) {
-    error = "the game data in " + folder.string() + " has problems:";
+    error = "the game data in " + folder_.string() + " has problems:";
     for (const auto& p : assets_->problems()) error += "\n  " + p;
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the runtime, the saved settings, the editor data and
 // the live scene, booted the same way for play, simulate and shot.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,18 @@ class GameSession {
   /// Loads the data and starts the scene; false with a message when the data
   /// is bad (the game refuses to start rather than crash).
   bool boot(std::string& error);
+  /// boot's first half: reads and checks the data. It needs no window, settings
+  /// or screen size, and touches nothing the window's thread does, so it may run
+  /// on a worker while the window opens. False with a message when it fails.
+  bool loadData(std::string& error);
+  /// boot's second half, on the main thread: opens the settings (only for good
+  /// data) and starts the scene at the given screen size.
+  bool startScene(std::string& error);
+  /// The screen size startScene starts the scene at (the window's drawable).
+  void setScreenSize(int width, int height) {
+    options_.width = width;
+    options_.height = height;
+  }
   /// Run by boot on the loaded scene data before the settings file is opened,
   /// so a refusal (false with a message) leaves nothing on disk.
   std::function<bool(const cf::GameObject& sceneTemplate, std::string& error)> checkBeforeSettings;
@@ -46,6 +59,8 @@ class GameSession {
   Options options_;
   bool persistent_;
   std::vector<int> startingLevels_{0};  // indexes of the level templates checked at boot
+  std::filesystem::path folder_;        // the data folder loadData found
+  bool dataOk_ = false;
   std::unique_ptr<cf::Runtime> runtime_;
   std::unique_ptr<cf::AssetStore> assets_;
 };
