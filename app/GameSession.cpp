@@ -67,7 +67,7 @@ bool GameSession::startScene(std::string& error) {
     for (const auto& p : assets_->problems()) error += "\n  " + p;
     return false;
   }
-  if (options_.dev) rt.scene().createObject("ScreenShot").addComponent<ScreenShot>();
+  addSessionObjects();
   return true;
 }
 
@@ -83,6 +83,10 @@ void GameSession::checkStartingLevels(const GameObject& sceneTemplate) {
       assets_->report({"scene.json", levels->gameObject().path(), "components[LevelManager].levelList[" + std::to_string(index) + "]",
                        "no Level on the root of " + level.path()});
   }
+}
+
+void GameSession::addSessionObjects() {
+  if (options_.dev) runtime_->scene().createObject("ScreenShot").addComponent<ScreenShot>();
 }
 
 void GameSession::requireLevel(int level) {
