@@ -64,7 +64,7 @@ class TemplateRef {
   std::vector<std::string> problems() const {
     if (!store_) return {};
     GameObject* root = detail::templateRoot(*store_, path_);
-    return detail::templateProblems(*store_, path_, root && root->getComponent<T>(), demangle(typeid(T).name()));
+    return detail::templateProblems(*store_, path_, root && detail::findComponent<T>(*root), demangle(typeid(T).name()));
   }
   /// Starts reading the file on a worker thread, so that a later get() only builds it.
   void prefetch() const {
