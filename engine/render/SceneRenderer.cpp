@@ -349,7 +349,7 @@ void SceneRenderer::drawWidget(const UiSystem::Widget& w) {
     if (image->sprite && !image->sprite->empty()) {
       device_.drawRect(rect, image->color, image->sprite.get());
     } else {
-      resources_->shapes.draw(device_, image->shape, rect, image->color);
+      resources_->shapes.draw(device_, image->shape, rect, image->color, image->cornerRadius * w.pixelsPerUnit);
     }
   }
   if (w.text != nullptr) drawText(*w.text, rect, w.pixelsPerUnit);
