@@ -137,6 +137,30 @@ float SceneRenderer::sceneScaleFor(glm::ivec2 drawable, double budget) {
   return std::max(float(steps / 32.0), RenderDevice::kMinSceneScale);
 }
 
+void SceneRenderer::enableDynamicResolution(const DynamicResolution::Settings& settings) {
+  dynamicSettings_ = settings;
+  dynamic_.reset();
+  dynamicFor_ = glm::ivec2(-1);
+}
+
+void SceneRenderer::frameTook(double seconds) {
+  if (dynamic_ && !device_.stats().sceneHeld) dynamic_->observe(seconds);
+}
+
+float SceneRenderer::sceneScale(glm::ivec2 drawable) {
+  const float fixed = sceneScaleFor(drawable, scenePixelBudget_);
+  if (!dynamicSettings_) return fixed;
+  if (!dynamic_ || dynamicFor_ != drawable) {
+    // A new size starts again from its budget.
+    DynamicResolution::Settings settings = *dynamicSettings_;
+    settings.floor = std::max(settings.floor, std::max(fixed * 0.5f, RenderDevice::kMinSceneScale));
+    settings.ceiling = 1.0f;
+    dynamic_.emplace(fixed, settings);
+    dynamicFor_ = drawable;
+  }
+  return dynamic_->scale();
+}
+
 void SceneRenderer::render() {
   const glm::ivec2 size = device_.drawableSize();
   const Screen& screen = runtime_.screen();
@@ -149,7 +173,7 @@ void SceneRenderer::render() {
   runtime_.scene().findAll(particles_);
 
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
-  device_.setSceneScale(sceneScaleFor(size, scenePixelBudget_));
+  device_.setSceneScale(sceneScale(size));
   // Under a full-screen panel the world stands still: its last image is kept
   // rather than drawn again under the backdrop.
   device_.holdScene(collectUi());

@@ -449,6 +449,35 @@ TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
   }
 }
 
+// The scale follows frame times only when asked to (on screen), within half
+// the budget's scale and full size.
+TEST_F(SceneRendererTest, DynamicSceneScaleFollowsFrameTimesOnlyWhenEnabled) {
+  NullDevice null({1080, 1920});
+  SceneRenderer renderer(rt, null);
+  renderer.render();
+  EXPECT_EQ(renderer.dynamicResolution(), nullptr);
+  for (int i = 0; i < 50; ++i) {
+    renderer.frameTook(1.0);
+    renderer.render();
+  }
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.5f) << "fixed: the budget's scale, whatever the times";
+
+  renderer.enableDynamicResolution();
+  renderer.render();
+  ASSERT_NE(renderer.dynamicResolution(), nullptr);
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.5f) << "it starts from the budget";
+  for (int i = 0; i < 50; ++i) {
+    renderer.frameTook(1.0);
+    renderer.render();
+  }
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.25f) << "slow frames: down to half the budget's scale";
+  for (int i = 0; i < 5000; ++i) {
+    renderer.frameTook(0.001);
+    renderer.render();
+  }
+  EXPECT_FLOAT_EQ(null.sceneScale(), 1.0f) << "fast frames: up to full size";
+}
+
 // Copies of one mesh in one material share a call; calls go nearest first.
 TEST_F(SceneRendererTest, OpaqueCopiesShareOneCallNearestBatchFirst) {
   camera({0, 0, -10}, {0, 0, 0});
