@@ -56,8 +56,12 @@ bool GameSession::boot(std::string& error) {
     for (const auto& p : assets_->problems()) error += "\n  " + p;
     return false;
   }
-  if (options_.dev) rt.scene().createObject("ScreenShot").addComponent<ScreenShot>();
+  addSessionObjects();
   return true;
+}
+
+void GameSession::addSessionObjects() {
+  if (options_.dev) runtime_->scene().createObject("ScreenShot").addComponent<ScreenShot>();
 }
 
 void GameSession::requireLevel(int level) {

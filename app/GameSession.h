@@ -34,6 +34,12 @@ class GameSession {
 
   cf::Runtime& runtime() { return *runtime_; }
   cf::AssetStore& assets() { return *assets_; }
+  const Options& options() const { return options_; }
+  /// Makes `fresh` (built in this runtime's scene) the session's data; the old
+  /// store goes. The caller has removed everything copied from the old one.
+  void replaceAssets(std::unique_ptr<cf::AssetStore> fresh) { assets_ = std::move(fresh); }
+  /// The objects a session adds to a fresh scene (the screenshot tool in --dev).
+  void addSessionObjects();
   /// One frame at the fixed step used by tests and simulate.
   void step(double dt = 1.0 / 60.0) { runtime_->step(dt); }
 

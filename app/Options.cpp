@@ -59,10 +59,12 @@ bool splitCommas(const std::string& s, std::vector<std::string>& out) {
 
 std::string usage() {
   return "usage: critter-fusion [play|simulate|check|shot] [options]\n"
-         "  play      [--size WxH] [--dev] [--autoplay] [--audio-out FILE.wav]\n"
+         "  play      [--size WxH] [--dev [--watch]] [--autoplay] [--audio-out FILE.wav]\n"
          "  simulate  [--level N] [--pick Kind[,Kind]] [--all] [--json] [--trace] [--limit S] [--seed N]\n"
          "            [--audio-out FILE.wav]\n"
          "  check     [DATA_FOLDER]\n"
+         "  schema    [--out FILE]   JSON Schema of the template files, for editors\n"
+         "  import    MODEL.glb --out Assets/meshes/DIR [--prefab FILE] [--animator FILE] [--material NAME]\n"
          "  shot      --out FILE.png [--size WxH] [--level N] [--at SECONDS] [--pick Kind[,Kind]]\n"
          "  every command: [--assets DIR] [--data-dir DIR]\n"
          "  critter-fusion --help | --version\n";
@@ -88,6 +90,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     std::optional<std::string> v;
     if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--all") {
@@ -131,6 +135,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
   }
+  if (o.watch && !o.dev) return error = "--watch needs --dev", std::nullopt;
   return o;
 }
 

@@ -14,6 +14,7 @@ struct Options {
   std::filesystem::path dataDir;  // --data-dir
   int width = 540, height = 960;  // --size WxH
   bool dev = false;               // --dev
+  bool watch = false;             // --watch (with --dev): reload edited data
   bool autoplay = false;          // --autoplay
   // simulate / shot
   std::optional<int> level;        // --level N (1-based, as players count)

@@ -6,6 +6,7 @@
 
 #include "app/Bot.h"
 #include "app/Commands.h"
+#include "app/DevTools.h"
 #include "app/GameSession.h"
 #include "app/MainLoop.h"
 #include "app/Window.h"
@@ -51,6 +52,7 @@ struct Playing {
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<GameSession> session;
   std::unique_ptr<Bot> bot;
+  std::unique_ptr<DevTools> dev;
   bool autoplay = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -69,8 +71,10 @@ struct Playing {
       }
       bot->tick();
     }
+    if (dev) dev->update();
     rt.step(dt);
     window->render(rt);
+    if (dev) dev->draw(dt);
     window->present();
     return true;
   }
@@ -97,7 +101,13 @@ int runPlay(const Options& o) {
   if (std::string why; !cf::Audio::get().openDevice(why)) cf::log::warnf("no sound card ({}); playing silently", why);
   ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
   play->autoplay = o.autoplay;
+  if (o.dev) {
+    play->dev = std::make_unique<DevTools>(*play->window, *play->session, o.watch);
+    play->window->eventHook = [dev = play->dev.get()](const SDL_Event& e) { return dev->handle(e); };
+  }
   runMainLoop([play] { return play->frame(); });
+  play->window->eventHook = nullptr;
+  play->dev.reset();
   play->session->runtime().quit();
   return 0;
 }

@@ -89,6 +89,7 @@ bool GameWindow::pump(cf::Runtime& runtime) {
 
 bool GameWindow::handle(const SDL_Event& e, cf::Runtime& runtime) {
   cf::Input& input = runtime.input();
+  if (eventHook && e.type != SDL_QUIT && eventHook(e)) return true;
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:

@@ -10,6 +10,7 @@
 //   }
 //   runtime.quit();
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -55,6 +56,9 @@ class GameWindow {
   /// Shows the frame drawn by render(). On screen, when the swap does not wait
   /// for the display, it then waits out the rest of the display's period.
   void present();
+
+  /// Sees every event first (developer tools); true keeps it from the game.
+  std::function<bool(const SDL_Event&)> eventHook;
 
   cf::GlDevice& device() { return *device_; }
   glm::ivec2 drawableSize() const { return device_->drawableSize(); }

@@ -1,11 +1,13 @@
-// critter-fusion: play, simulate, check, shot, --help, --version.
+// critter-fusion: play, simulate, check, shot, schema, import, --help, --version.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CheckCommand.h"
+#include "app/GltfImport.h"
 #include "app/Commands.h"
 #include "app/Options.h"
+#include "app/SchemaCommand.h"
 
 #ifndef CF_VERSION
 #define CF_VERSION "unknown"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   }
   // check takes its own words (a positional folder, --assets).
   if (argc > 1 && std::string(argv[1]) == "check") return app::runCheck(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc > 1 && std::string(argv[1]) == "import") return app::runImport(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc > 1 && std::string(argv[1]) == "schema") return app::runSchema(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto opts = app::parseOptions(argc, argv, error);
   if (!opts) {

@@ -116,7 +116,7 @@ void TemplateLoader::buildObject(const Json& entry, GameObject& go, int depth) {
   at(go);
   if (name != entry.end() && !named) errorAt("name", "expects a string, got " + typeNameOf(*name));
   if (named) checkName(go.name, "name");
-  checkKeys(entry, nested);
+  checkKeys(entry, nested, depth == 0);
   readProps(entry, go, "");
   if (auto it = entry.find("components"); it != entry.end()) addComponents(*it, go);
   if (auto it = entry.find("children"); it != entry.end()) {
@@ -153,8 +153,9 @@ void TemplateLoader::checkName(const std::string& name, const std::string& field
   if (name.find('\0') != std::string::npos) errorAt(field, "the name contains a NUL character; rename it without one");
 }
 
-void TemplateLoader::checkKeys(const Json& entry, bool nested) {
+void TemplateLoader::checkKeys(const Json& entry, bool nested, bool fileRoot) {
   for (auto it = entry.begin(); it != entry.end(); ++it) {
+    if (fileRoot && it.key() == "$schema") continue;  // the editor's pointer to the schema
     if (!contains(kObjectKeys, it.key())) {
       errorAt(it.key(), "unknown key (known: " + joined(kObjectKeys) + ")");
     } else if (it.key() == "overrides" && !nested) {

@@ -36,7 +36,7 @@ class TemplateLoader : public FileContext {
 
   void buildObject(const Json& entry, GameObject& go, int depth);
   bool nest(const Json& entry, GameObject& go);
-  void checkKeys(const Json& entry, bool nested);
+  void checkKeys(const Json& entry, bool nested, bool fileRoot);
   void checkName(const std::string& name, const std::string& field);
   void readProps(const Json& entry, GameObject& go, const std::string& prefix);
   void readTransform(const Json& data, Transform& t);

@@ -14,6 +14,11 @@ const FieldInfo* ComponentType::findField(std::string_view n) const {
   return nullptr;
 }
 
+std::map<std::string, const std::vector<FieldInfo>*>& recordTypes() {
+  static std::map<std::string, const std::vector<FieldInfo>*> r;
+  return r;
+}
+
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry r;
   return r;
@@ -110,6 +115,14 @@ std::string FieldRules::boundsText() const {
 }
 
 namespace detail {
+
+Json refText(ObjectId id) {
+  Object* o = Object::find(id);
+  if (auto* go = dynamic_cast<GameObject*>(o)) return "@" + go->path();
+  if (auto* c = dynamic_cast<Component*>(o)) return "@" + c->gameObject().path() + "#" + c->typeName();
+  if (auto* t = dynamic_cast<Transform*>(o)) return "@" + t->gameObject().path();
+  return nullptr;
+}
 
 bool readFloat(const Json& j, double max, double& out, LoadContext& ctx) {
   if (!j.is_number()) {

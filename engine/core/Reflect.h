@@ -107,11 +107,18 @@ struct FieldInfo {
   std::function<void(const Json&, void* owner, LoadContext&)> load;
   std::function<void(const void* src, void* dst)> copy;
   std::function<void(void* owner, const RemapTable&)> remap;
+  /// JSON Schema of the field's value, for editors (`critter-fusion schema`).
+  std::function<Json()> schema;
+  /// The field's current value as template JSON (references as "@path" text), for debug views.
+  std::function<Json(const void* owner)> save;
   /// Reports through the context where the loaded value breaks `rules` (this field's own).
   std::function<void(const void* owner, const FieldRules& rules, LoadContext&)> check;
   /// The value as text, for fields that can key a list (enums, numbers, strings); else empty.
   std::function<std::string(const void* owner)> text;
 };
+
+template <class V> Json codecSchema();
+template <class V> Json codecSave(const V& v);
 
 template <class V, class = void> struct Codec;
 
@@ -154,6 +161,8 @@ class FieldListBase {
       };
     if constexpr (HasTextCodec<V>)
       f.text = [member](const void* o) { return std::string(Codec<V>::text(self(const_cast<void*>(o))->*member)); };
+    f.schema = &codecSchema<V>;
+    f.save = [member](const void* o) { return codecSave(self(const_cast<void*>(o))->*member); };
     out_.push_back(std::move(f));
     return me();
   }
@@ -273,10 +282,14 @@ class TypeRegistry {
   std::vector<std::pair<bool, const ComponentType*>> bySlot_;  // (looked up, found)
 };
 
+/// Every registered record type by name, with its fields (for the schema).
+std::map<std::string, const std::vector<FieldInfo>*>& recordTypes();
+
 /// Records (plain structs used as field values) describe their fields the same way.
 template <class R>
 bool registerRecord(const char* name, void (*describe)(FieldList<R>&)) {
   RecordInfo<R>::name() = name;
+  recordTypes()[name] = &RecordInfo<R>::fields();
   FieldList<R> list(RecordInfo<R>::fields());
   describe(list);
   return true;
@@ -298,6 +311,8 @@ bool registerRecord(const char* name, void (*describe)(FieldList<R>&)) {
 
 namespace detail {
 std::string jsonTypeName(const Json& j);
+/// A reference as template text: "@Path/To" or "@Path#Type"; null when empty.
+Json refText(ObjectId id);
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char* what);
 /// A JSON number as F, or a reported problem when it does not fit (too large, inf, NaN).
 bool readFloat(const Json& j, double max, double& out, LoadContext& ctx);
@@ -314,6 +329,8 @@ std::string shortTypeName(const std::type_info& type);
 
 template <> struct Codec<bool> {
   static std::string typeName() { return "bool"; }
+  static Json schema() { return {{"type", "boolean"}}; }
+  static Json save(bool v) { return v; }
   static void load(const Json& j, bool& v, LoadContext& ctx) {
     if (!j.is_boolean()) return ctx.error("expects a bool, got " + detail::jsonTypeName(j));
     v = j.get<bool>();
@@ -327,6 +344,10 @@ template <> struct Codec<bool> {
 template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static std::string typeName() { return "int"; }
+  static Json schema() {
+    return {{"type", "integer"}, {"minimum", std::numeric_limits<I>::min()}, {"maximum", std::numeric_limits<I>::max()}};
+  }
+  static Json save(I v) { return v; }
   static void load(const Json& j, I& v, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.error("expects an integer, got " + detail::jsonTypeName(j));
     using L = std::numeric_limits<I>;
@@ -346,6 +367,8 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
 template <class F>
 struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static std::string typeName() { return "float"; }
+  static Json schema() { return {{"type", "number"}}; }
+  static Json save(F v) { return v; }
   static void load(const Json& j, F& v, LoadContext& ctx) {
     double d = 0;
     if (detail::readFloat(j, double(std::numeric_limits<F>::max()), d, ctx)) v = F(d);
@@ -357,6 +380,8 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <> struct Codec<std::string> {
   static std::string typeName() { return "string"; }
+  static Json schema() { return {{"type", "string"}}; }
+  static Json save(const std::string& v) { return v; }
   static void load(const Json& j, std::string& v, LoadContext& ctx) {
     if (!j.is_string()) return ctx.error("expects a string, got " + detail::jsonTypeName(j));
     v = j.get<std::string>();
@@ -370,6 +395,17 @@ template <int N>
 struct Codec<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string typeName() { return "vector of " + std::to_string(N); }
+  static Json schema() {
+    // A colour may be three numbers or a "#rrggbb[aa]" string as well (readFloats).
+    Json list = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", N == 4 ? 3 : N}, {"maxItems", N}};
+    if (N != 3 && N != 4) return list;
+    return {{"anyOf", {list, {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}}}}};
+  }
+  static Json save(const V& v) {
+    Json out = Json::array();
+    for (int i = 0; i < N; ++i) out.push_back(v[i]);
+    return out;
+  }
   static void load(const Json& j, V& v, LoadContext& ctx) {
     float tmp[4] = {0, 0, 0, 1};
     if (detail::readFloats(j, tmp, N, ctx, "numbers")) for (int i = 0; i < N; ++i) v[i] = tmp[i];
@@ -388,6 +424,12 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string typeName() { return EnumNames<E>::typeName; }
+  static Json schema() {
+    Json names = Json::array();
+    for (const auto& [name, value] : EnumNames<E>::values()) names.push_back(name);
+    return {{"enum", names}, {"description", EnumNames<E>::typeName}};
+  }
+  static Json save(E v) { return std::string(enumName(v)); }
   static void load(const Json& j, E& v, LoadContext& ctx) {
     if (!j.is_string()) return ctx.error(std::string("expects a ") + EnumNames<E>::typeName + " name, got " + detail::jsonTypeName(j));
     const std::string s = j.get<std::string>();
@@ -421,6 +463,14 @@ template <class T> Object* convertRef(GameObject& go, std::string_view component
 
 template <class T> struct Codec<Ref<T>> {
   static std::string typeName() { return "reference to " + demangle(typeid(T).name()); }
+  static Json schema() {
+    std::string wanted = demangle(typeid(T).name());
+    if (wanted.rfind("cf::", 0) == 0) wanted.erase(0, 4);
+    return {{"type", {"string", "null"}},
+            {"pattern", "^(@|template:)"},
+            {"description", "a " + wanted + ": \"@Path\" or \"@Path#Type\" inside this template, or \"template:file.json\""}};
+  }
+  static Json save(const Ref<T>& v) { return detail::refText(v.id()); }
   static void load(const Json& j, Ref<T>& v, LoadContext& ctx) {
     if (j.is_null()) return v.reset();
     if (!j.is_string()) return ctx.error("expects a reference string, got " + detail::jsonTypeName(j));
@@ -439,6 +489,11 @@ template <class T> struct Codec<Ref<T>> {
 
 template <class T> struct Codec<std::shared_ptr<T>> {
   static std::string typeName() { return std::string(AssetKind<std::remove_const_t<T>>::kind) + " asset"; }
+  static Json schema() {
+    const std::string kind = AssetKind<std::remove_const_t<T>>::kind;
+    return {{"type", {"string", "null"}}, {"pattern", "^" + kind + ":.+"}, {"description", "a " + kind + " asset: \"" + kind + ":Name\""}};
+  }
+  static Json save(const std::shared_ptr<T>& v) { return v ? Json(std::string(AssetKind<std::remove_const_t<T>>::kind) + ":...") : Json(); }
   static void load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
     constexpr std::string_view kind = AssetKind<std::remove_const_t<T>>::kind;
     if (j.is_null()) return v.reset();
@@ -460,6 +515,12 @@ template <class V> concept HasCheckCodec = requires(const V& v, const FieldRules
 
 template <class V> struct Codec<std::vector<V>> {
   static std::string typeName() { return "list of " + Codec<V>::typeName(); }
+  static Json schema() { return {{"type", "array"}, {"items", codecSchema<V>()}}; }
+  static Json save(const std::vector<V>& v) {
+    Json out = Json::array();
+    for (const auto& e : v) out.push_back(codecSave(e));
+    return out;
+  }
   static void load(const Json& j, std::vector<V>& v, LoadContext& ctx) {
     if (!j.is_array()) return ctx.error("expects a list, got " + detail::jsonTypeName(j));
     v.clear();
@@ -510,6 +571,16 @@ template <class V> struct Codec<std::vector<V>> {
 template <class R>
 struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
   static std::string typeName() { return RecordInfo<R>::name().empty() ? std::string("record") : RecordInfo<R>::name(); }
+  static Json schema() {
+    if (RecordInfo<R>::name().empty()) return {{"type", "object"}};
+    return {{"$ref", "#/definitions/record." + RecordInfo<R>::name()}};
+  }
+  static Json save(const R& v) {
+    Json out = Json::object();
+    for (const auto& f : RecordInfo<R>::fields())
+      if (f.save) out[f.name] = f.save(&v);
+    return out;
+  }
   static void load(const Json& j, R& v, LoadContext& ctx) {
     if (!j.is_object()) return ctx.error("expects a " + typeName() + " record, got " + detail::jsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -534,5 +605,24 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
     }
   }
 };
+
+namespace detail {
+template <class V, class = void> struct HasSave : std::false_type {};
+template <class V> struct HasSave<V, std::void_t<decltype(Codec<V>::save(std::declval<const V&>()))>> : std::true_type {};
+template <class V, class = void> struct HasSchema : std::false_type {};
+template <class V> struct HasSchema<V, std::void_t<decltype(Codec<V>::schema())>> : std::true_type {};
+}  // namespace detail
+
+/// The value as template JSON, or null for a codec that cannot write one.
+template <class V> Json codecSave(const V& v) {
+  if constexpr (detail::HasSave<V>::value) return Codec<V>::save(v);
+  else return Json();
+}
+
+/// The codec's schema, or a bare description for a codec that has none.
+template <class V> Json codecSchema() {
+  if constexpr (detail::HasSchema<V>::value) return Codec<V>::schema();
+  else return Json{{"description", Codec<V>::typeName()}};
+}
 
 }  // namespace cf

@@ -41,6 +41,12 @@ GameObject& Scene::createPrototype(std::string name) {
   return ref;
 }
 
+void Scene::dropPrototypes(size_t first, size_t last) {
+  last = std::min(last, prototypes_.size());
+  if (first >= last) return;
+  prototypes_.erase(prototypes_.begin() + std::ptrdiff_t(first), prototypes_.begin() + std::ptrdiff_t(last));
+}
+
 void Scene::freePrototype(GameObject& root) {
   auto it = std::find_if(prototypes_.begin(), prototypes_.end(), [&](const auto& p) { return p.get() == &root; });
   if (it != prototypes_.end()) prototypes_.erase(it);

@@ -23,6 +23,10 @@ class Scene {
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   /// A new object kept outside the scene as a template; never stepped or found.
   GameObject& createPrototype(std::string name);
+  /// Templates kept so far, oldest first.
+  size_t prototypeCount() const { return prototypes_.size(); }
+  /// Frees the templates [first, last) (a data reload replaces a whole set).
+  void dropPrototypes(size_t first, size_t last);
   /// Frees a prototype tree made by createPrototype; handles to it read as empty.
   void freePrototype(GameObject& root);
   /// Copies a tree (a template or a live object). References into the tree are

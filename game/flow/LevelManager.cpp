@@ -11,8 +11,8 @@
 CF_COMPONENT(LevelManager) { t.field("levelList", &LevelManager::levelList); }
 
 void LevelManager::start() {
-  currentLevelIndex_ = 0;
-  LoadLevel(0);
+  currentLevelIndex_ = HasLevel(resumeIndex_) ? resumeIndex_ : 0;
+  LoadLevel(currentLevelIndex_);
 }
 
 void LevelManager::LoadNextLevel() { LoadLevel(NextLevelIndex()); }

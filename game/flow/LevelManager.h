@@ -30,6 +30,8 @@ class LevelManager : public MonoSingleton<LevelManager> {
 
   /// Every launch begins at level index 0.
   void start() override;
+  /// Developer reloads: the first frame loads `index` instead (0 when out of range).
+  void resumeAt(int index) { resumeIndex_ = index; }
 
  private:
   void RemoveCurrentLevel();
@@ -37,4 +39,5 @@ class LevelManager : public MonoSingleton<LevelManager> {
 
   cf::Ref<Level> currentLevel_;
   int currentLevelIndex_ = 0;
+  int resumeIndex_ = 0;
 };

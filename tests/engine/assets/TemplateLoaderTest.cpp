@@ -72,6 +72,8 @@ const BadCase kBadCases[] = {
     {"not an object", "[1, 2]", "t.json: -: -", "a template file holds one object, got a list"},
     {"unknown layer", R"({"name":"R","layer":"Lava"})", "t.json: R: layer", "unknown layer \"Lava\""},
     {"unknown object key", R"({"name":"R","colour":1})", "t.json: R: colour", "unknown key"},
+    {"schema pointer below the root", R"({"$schema":"s.json","name":"R","children":[{"name":"C","$schema":"s.json"}]})",
+     "t.json: R/C: $schema", "unknown key"},
     {"line break in a text", R"({"name":"R\nS","components":[{"type":"No\npe"}]})", "t.json: R\\nS: components[No\\npe]",
      "unknown component type \"No\\npe\""},
     {"bad name", R"({"name":"R","children":[{"name":7}]})", "t.json: R/GameObject: name", "expects a string, got an integer"},
