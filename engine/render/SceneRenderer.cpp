@@ -197,7 +197,7 @@ void SceneRenderer::render() {
 struct SceneRenderer::View {
   Mat4 matrix;
   Frustum frustum;
-  float pixelsPerUnit;  // on screen, per world unit at depth 1
+  float pixelsPerUnit;  // in the scene as drawn (scaled or not), per world unit at depth 1
 };
 
 bool SceneRenderer::visibleMesh(const Renderer& r, const View& view, MeshDraw& draw) const {
@@ -217,7 +217,9 @@ void SceneRenderer::drawWorld(const Camera& camera, glm::ivec2 size, glm::vec4 s
   const float aspect = float(std::max(size.x, 1)) / float(std::max(size.y, 1));
   const Mat4 projection = camera.projectionMatrix(aspect);
   const Mat4 viewMatrix = camera.viewMatrix();
-  const View view{viewMatrix, Frustum(projection * viewMatrix), projection[1][1] * float(size.y) * 0.5f};
+  // Coarser stand-ins are chosen by the pixels the scene is drawn with, which a scaled scene has fewer of.
+  const float sceneHeight = float(std::max(device_.stats().sceneSize.y, 1));
+  const View view{viewMatrix, Frustum(projection * viewMatrix), projection[1][1] * sceneHeight * 0.5f};
   device_.setCamera(view.matrix, projection);
   device_.setLighting(lightingOf(runtime_.findService<RenderSettings>()));
   gatherMeshes(view);

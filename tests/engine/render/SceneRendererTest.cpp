@@ -449,6 +449,23 @@ TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
   }
 }
 
+// A scaled scene has fewer pixels, so a mesh's coarser stand-in shows sooner.
+TEST_F(SceneRendererTest, CoarserStandInsFollowTheScenesOwnPixels) {
+  camera({0, 0, -10}, {0, 0, 0});
+  GameObject& go = rt.scene().createObject("Ball");
+  go.addComponent<MeshFilter>().mesh = std::make_shared<Mesh>(makePrimitiveWithLods(PrimitiveType::Sphere));
+  go.addComponent<MeshRenderer>().material = material("Ball", glm::vec4(1));
+  NullDevice null({1080, 1920});
+  SceneRenderer renderer(rt, null);
+  renderer.setScenePixelBudget(0);
+  renderer.render();
+  const std::int64_t fullSize = renderer.stats().triangles;
+  renderer.setScenePixelBudget(SceneRenderer::kScenePixelBudget);  // half of each side
+  renderer.render();
+  ASSERT_EQ(renderer.stats().sceneSize, glm::ivec2(540, 960));
+  EXPECT_LT(renderer.stats().triangles, fullSize);
+}
+
 // The scale follows frame times only when asked to (on screen), within half
 // the budget's scale and full size.
 TEST_F(SceneRendererTest, DynamicSceneScaleFollowsFrameTimesOnlyWhenEnabled) {
