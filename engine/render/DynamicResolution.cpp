@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cf {
 
@@ -14,6 +15,7 @@ DynamicResolution::DynamicResolution(float startScale, const Settings& settings)
   settings_.downFrames = std::clamp(settings_.downFrames, 1, kHistory);
   settings_.upFrames = std::clamp(settings_.upFrames, 1, kHistory);
   scale_ = snap(std::isfinite(startScale) ? startScale : settings_.ceiling);
+  warmupLeft_ = std::max(settings_.warmupFrames, 0);
 }
 
 float DynamicResolution::snap(float scale) const {
@@ -39,22 +41,43 @@ double DynamicResolution::quantile(int frames, double q) const {
 
 double DynamicResolution::slowest(int frames) const { return quantile(frames, 1.0); }
 
+bool DynamicResolution::keptStep(double typical) {
+  const float from = std::exchange(stepFrom_, 0.0f);
+  const double share = double(scale_) * double(scale_) / (double(from) * double(from));
+  const double expected = stepFromTime_ * (1.0 - share), gained = stepFromTime_ - typical;
+  if (gained >= 0.5 * expected) return true;
+  holdAt_ = from;
+  holdLeft_ = settings_.holdFrames;
+  setScale(from);
+  return false;
+}
+
 void DynamicResolution::observe(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0.0) return;
+  if (warmupLeft_ > 0) {
+    --warmupLeft_;
+    return;
+  }
   times_[std::size_t(next_)] = seconds;
   next_ = (next_ + 1) % kHistory;
   count_ = std::min(count_ + 1, kHistory);
+  if (holdLeft_ > 0 && --holdLeft_ == 0) holdAt_ = 0.0f;
   const double target = settings_.targetSeconds;
+  if (count_ < settings_.downFrames) return;
+  const double typical = quantile(settings_.downFrames, 0.5);
+  if (stepFrom_ > 0.0f && !keptStep(typical)) return;
   // Down at once when most recent frames are over (one slow frame, a level
   // being built, is not enough): by the share of pixels the time says, and
   // at least a step.
-  if (count_ >= settings_.downFrames && scale_ > settings_.floor) {
-    const double typical = quantile(settings_.downFrames, 0.5);
-    if (typical > target) {
-      const float byTime = scale_ * float(std::sqrt(target / typical));
-      setScale(std::min(byTime, scale_ - settings_.step));
-      return;
+  if (typical > target && scale_ > lowest()) {
+    const float byTime = scale_ * float(std::sqrt(target / typical));
+    const float from = scale_;
+    setScale(std::max(std::min(byTime, scale_ - settings_.step), lowest()));
+    if (scale_ != from) {
+      stepFrom_ = from;
+      stepFromTime_ = typical;
     }
+    return;
   }
   // Up a step only after a long run with room to spare.
   if (count_ >= settings_.upFrames && scale_ < settings_.ceiling &&

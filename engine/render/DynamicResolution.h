@@ -8,8 +8,13 @@
 //   each frame: device.setSceneScale(dynamic.scale()); draw; swap;
 //               dynamic.observe(secondsFromDrawToSwapped);
 //
+// A step down that bought less than half the time its share of pixels should
+// have is taken back, and the scale is held there for a while: then the frame
+// is not bound by the scene's pixels, and a coarser scene would only look worse.
+//
 // Fed only by measured times, so headless runs and shots, which keep a fixed
 // scale, stay reproducible.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -30,6 +35,10 @@ class DynamicResolution {
     int downFrames = 8;
     int upFrames = 90;
     double upFraction = 0.7;
+    /// Frames a step down that did not pay stays the lowest scale.
+    int holdFrames = 600;
+    /// First frames only watched: uploads and first-use compiles make them slow.
+    int warmupFrames = 60;
   };
 
   explicit DynamicResolution(float startScale);
@@ -48,6 +57,10 @@ class DynamicResolution {
   static constexpr int kHistory = 128;
 
   float snap(float scale) const;
+  /// The lowest scale allowed now (the floor, or a scale held after a step that did not pay).
+  float lowest() const { return std::max(settings_.floor, holdAt_); }
+  /// Whether the step down just measured paid for itself; takes it back if not.
+  bool keptStep(double typical);
   void setScale(float scale);
   /// The slowest of the last `frames` frames.
   double slowest(int frames) const;
@@ -59,6 +72,12 @@ class DynamicResolution {
   int count_ = 0;  // frames observed at the current scale, at most kHistory
   int next_ = 0;
   std::uint64_t changes_ = 0;
+  // The step down being judged: the scale and typical time before it.
+  float stepFrom_ = 0.0f;
+  double stepFromTime_ = 0.0;
+  float holdAt_ = 0.0f;  // no lower than this ...
+  int holdLeft_ = 0;     // ... for so many more frames
+  int warmupLeft_ = 0;
 };
 
 }  // namespace cf

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace cf {
 namespace {
 
 constexpr double kTarget = 0.85 / 60.0;
+
+// Settings without the warm-up, so each test counts its frames from the first.
+DynamicResolution::Settings noWarmup() {
+  DynamicResolution::Settings s;
+  s.warmupFrames = 0;
+  return s;
+}
 
 // A frame that costs a fixed part plus a part that grows with the scene's pixels.
 double frameAt(float scale, double fixedSeconds, double fullSizeSeconds) {
@@ -24,18 +33,47 @@ TEST(DynamicResolutionTest, StartsOnTheGridWithinItsBounds) {
 }
 
 TEST(DynamicResolutionTest, SlowFramesTakeTheScaleDownByThePixelsTheyOverrun) {
-  DynamicResolution dynamic(1.0f);
-  for (int i = 0; i < 7; ++i) dynamic.observe(4 * kTarget);
+  DynamicResolution dynamic(1.0f, noWarmup());
+  for (int i = 0; i < 7; ++i) dynamic.observe(frameAt(dynamic.scale(), 0, 4 * kTarget));
   EXPECT_FLOAT_EQ(dynamic.scale(), 1.0f) << "not before a few frames say so";
-  dynamic.observe(4 * kTarget);
+  dynamic.observe(frameAt(dynamic.scale(), 0, 4 * kTarget));
   // Four times too slow: a quarter of the pixels, half the side.
   EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f);
-  for (int i = 0; i < 100; ++i) dynamic.observe(100 * kTarget);
+  for (int i = 0; i < 100; ++i) dynamic.observe(frameAt(dynamic.scale(), 0, 4 * kTarget));
+  EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f) << "it fits now";
+  for (int i = 0; i < 100; ++i) dynamic.observe(frameAt(dynamic.scale(), 0, 100 * kTarget));
   EXPECT_FLOAT_EQ(dynamic.scale(), 0.25f) << "never below the floor";
 }
 
+// Slow for reasons other than the scene's pixels: a coarser scene would not help.
+TEST(DynamicResolutionTest, StepThatBuysNothingIsTakenBackAndHeldForAWhile) {
+  DynamicResolution dynamic(0.5f, noWarmup());
+  std::uint64_t lowered = 0;
+  float lowest = 1.0f;
+  for (int i = 0; i < dynamic.settings().holdFrames; ++i) {
+    dynamic.observe(frameAt(dynamic.scale(), 2 * kTarget, 0.1 * kTarget));
+    lowest = std::min(lowest, dynamic.scale());
+  }
+  lowered = dynamic.changes();
+  EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f) << "back where it was";
+  EXPECT_EQ(lowered, 2u) << "one step down, taken back";
+  EXPECT_LT(lowest, 0.5f);
+  for (int i = 0; i < 10 * dynamic.settings().holdFrames; ++i)
+    dynamic.observe(frameAt(dynamic.scale(), 2 * kTarget, 0.1 * kTarget));
+  EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f);
+  EXPECT_LE(dynamic.changes(), lowered + 2 * 10) << "it tries again only once a hold is over";
+}
+
+TEST(DynamicResolutionTest, FirstFramesAreOnlyWatched) {
+  DynamicResolution dynamic(1.0f);
+  for (int i = 0; i < dynamic.settings().warmupFrames; ++i) dynamic.observe(frameAt(dynamic.scale(), 0, 4 * kTarget));
+  EXPECT_FLOAT_EQ(dynamic.scale(), 1.0f);
+  for (int i = 0; i < dynamic.settings().downFrames; ++i) dynamic.observe(frameAt(dynamic.scale(), 0, 4 * kTarget));
+  EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f);
+}
+
 TEST(DynamicResolutionTest, SpikesAndFramesWithLittleRoomChangeNothing) {
-  DynamicResolution dynamic(0.5f);
+  DynamicResolution dynamic(0.5f, noWarmup());
   for (int i = 0; i < 1000; ++i) dynamic.observe(i % 10 == 0 ? 10 * kTarget : 0.8 * kTarget);
   EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f);
   EXPECT_EQ(dynamic.changes(), 0u);
@@ -46,7 +84,7 @@ TEST(DynamicResolutionTest, SpikesAndFramesWithLittleRoomChangeNothing) {
 }
 
 TEST(DynamicResolutionTest, FastFramesTakeItUpOneStepAtATimeToFullSize) {
-  DynamicResolution dynamic(0.5f);
+  DynamicResolution dynamic(0.5f, noWarmup());
   const int upFrames = dynamic.settings().upFrames;
   for (int i = 0; i < upFrames - 1; ++i) dynamic.observe(0.3 * kTarget);
   EXPECT_FLOAT_EQ(dynamic.scale(), 0.5f);
@@ -64,7 +102,7 @@ TEST(DynamicResolutionTest, SettlesWhereFramesFitWithoutSwinging) {
     float start;
   };
   for (const Case c : {Case{0.004, 0.040, 1.0f}, Case{0.009, 0.012, 0.25f}, Case{0.002, 0.006, 0.4375f}}) {
-    DynamicResolution dynamic(c.start);
+    DynamicResolution dynamic(c.start, noWarmup());
     for (int i = 0; i < 3000; ++i) dynamic.observe(frameAt(dynamic.scale(), c.fixed, c.fullSize));
     const float settled = dynamic.scale();
     const std::uint64_t changes = dynamic.changes();

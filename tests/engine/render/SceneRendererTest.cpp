@@ -483,8 +483,8 @@ TEST_F(SceneRendererTest, DynamicSceneScaleFollowsFrameTimesOnlyWhenEnabled) {
   renderer.render();
   ASSERT_NE(renderer.dynamicResolution(), nullptr);
   EXPECT_FLOAT_EQ(null.sceneScale(), 0.5f) << "it starts from the budget";
-  for (int i = 0; i < 50; ++i) {
-    renderer.frameTook(1.0);
+  for (int i = 0; i < 200; ++i) {
+    renderer.frameTook(null.sceneScale() * null.sceneScale());  // slow, and bound by the scene's pixels
     renderer.render();
   }
   EXPECT_FLOAT_EQ(null.sceneScale(), 0.25f) << "slow frames: down to half the budget's scale";
