@@ -8,7 +8,8 @@
 // The floor: each frame's draw stream is recorded and sent again at once from
 // the record (no runtime, no scene walk; the same device, programs and state),
 // swapped and finished. Every phase reports the game's figures and the
-// replay's side by side, in the same run.
+// replay's side by side, in the same run; then frames that only stretch the
+// kept scene over the drawable (stretchOnly), the least a frame costs there.
 //
 //   bench_phases [--level N] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N] [--dynamic]
 // prints one JSON object per level on stdout. --scene-pixels sets the 3D
@@ -92,6 +93,24 @@ double p95Of(std::vector<double> ms) {
   return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
 }
 
+// Frames with nothing in them but the kept scene stretched over the drawable
+// (when the scene is scaled), swapped and finished: what any frame at this
+// size and scale pays before it draws a thing.
+std::vector<double> stretchOnly(cf::GlDevice& device, float scale) {
+  std::vector<double> ms;
+  device.setSceneScale(scale);
+  device.holdScene(true);
+  for (int i = 0; i < 60; ++i) {
+    const auto start = Clock::now();
+    device.beginFrame();
+    device.endFrame();
+    finish(device);
+    if (i >= 5) ms.push_back(msSince(start));
+  }
+  device.holdScene(false);
+  return ms;
+}
+
 const char* phaseOf(Bot::Stage stage, double sinceMerge) {
   switch (stage) {
     case Bot::Stage::Boot:
@@ -168,6 +187,7 @@ bool playLevel(int level, const Args& args) {
     std::fprintf(stderr, "bench_phases: level %d: the bot did not win: %s\n", level, bot.failure().c_str());
     return false;
   }
+  const std::vector<double> stretch = stretchOnly(device, capture.sceneScale());
   std::printf("{\"level\": %d, \"size\": \"%dx%d\", \"picks\": \"%s\", \"phases\": {", level, args.width, args.height,
               kPicks[level - 1]);
   bool first = true;
@@ -180,8 +200,8 @@ bool playLevel(int level, const Args& args) {
                 figures(s.game).c_str(), figures(s.replay).c_str(), floor > 0 ? p95Of(s.game) / floor : 0.0);
     first = false;
   }
-  std::printf("}, \"all\": {\"game\": %s, \"replay\": %s}, \"sceneScale\": %s}\n", figures(all.game).c_str(),
-              figures(all.replay).c_str(), figures(scales).c_str());
+  std::printf("}, \"all\": {\"game\": %s, \"replay\": %s}, \"sceneScale\": %s, \"stretchOnly\": %s}\n",
+              figures(all.game).c_str(), figures(all.replay).c_str(), figures(scales).c_str(), figures(stretch).c_str());
   std::fflush(stdout);
   return true;
 }

@@ -4,7 +4,8 @@
 # replay of its own draw stream; then the same two-core runs with the scene's
 # scale left to follow the frame times (--dynamic), as it does on screen. One
 # JSON line per level and setting, then a table of p95 per phase with the
-# replay's p95 in brackets.
+# replay's p95 in brackets, and the p95 of frames that only stretch the kept
+# scene over the drawable (the least a frame costs at that size).
 # usage: bench/phases.sh path/to/bench_phases [cores, default 2,3]
 set -euo pipefail
 bin="${1:-build/bench/bench/bench_phases}"
@@ -20,8 +21,8 @@ python3 - "$out" <<'PY'
 import json, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
 phases = ["start", "pick", "merge", "challenge", "panel", "coins"]
-print("| size | cores | level | " + " | ".join(phases) + " | all | scene scale |")
-print("|---" * (len(phases) + 5) + "|")
+print("| size | cores | level | " + " | ".join(phases) + " | all | scene scale | stretch only |")
+print("|---" * (len(phases) + 6) + "|")
 def cell(f):
     return f"{f['game']['p95']:.1f} ({f['replay']['p95']:.1f})"
 for r in rows:
@@ -30,6 +31,8 @@ for r in rows:
     scale = f"{s['median']:.2f}" if s.get("median") is not None else "-"
     if s and s.get("max") != s.get("median"):
         scale += f" (up to {s['max']:.2f})"
-    print(f"| {r['size']} | {r['cores']} | {r['level']} | " + " | ".join(cells) + f" | {cell(r['all'])} | {scale} |")
+    stretch = r.get("stretchOnly") or {}
+    bare = f"{stretch['p95']:.1f}" if stretch.get("p95") is not None else "-"
+    print(f"| {r['size']} | {r['cores']} | {r['level']} | " + " | ".join(cells) + f" | {cell(r['all'])} | {scale} | {bare} |")
 PY
 rm -f "$out"

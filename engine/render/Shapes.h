@@ -38,7 +38,7 @@ class ShapeAtlas {
   void drawCircle(RenderDevice& device, const Rect& rect, glm::vec4 colour) const;
   /// Discs at least this many pixels across are drawn in bands.
   static constexpr float kBandedDiscPixels = 96;
-  static constexpr int kDiscBands = 8;
+  static constexpr int kDiscBands = 16;
 
  private:
   Image image_;
