@@ -5,6 +5,7 @@
 // it; swap buildSyntheticLevel for a real level template once one exists.
 #include <memory>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"

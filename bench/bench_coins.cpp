@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Ui.h"
 #include "game/ui/CoinTween.h"

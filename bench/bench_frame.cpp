@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/Async.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "tests/support/AllocCounter.h"

@@ -8,6 +8,7 @@
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorSystem.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 
 namespace cf {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
 
 namespace cf {
@@ -40,7 +40,7 @@ class TemplateRef {
   T* get() const {
     if (!store_) return built_.get();
     GameObject* root = detail::templateRoot(*store_, path_);
-    return root ? root->getComponent<T>() : nullptr;
+    return root ? detail::findComponent<T>(*root) : nullptr;
   }
   T* operator->() const { return &require(); }
   T& operator*() const { return require(); }
@@ -70,7 +70,7 @@ template <class T> struct Codec<TemplateRef<T>> {
     if (j.is_null()) return v.reset();
     std::string path;
     AssetStore* store = nullptr;
-    auto fits = [](GameObject& root) { return root.getComponent<T>() != nullptr; };
+    auto fits = [](GameObject& root) { return detail::findComponent<T>(root) != nullptr; };
     if (detail::loadTemplatePath(j, path, store, ctx, fits, demangle(typeid(T).name()))) v = TemplateRef<T>(*store, path);
   }
   static void remap(TemplateRef<T>&, const RemapTable&) {}

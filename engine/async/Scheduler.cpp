@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Log.h"

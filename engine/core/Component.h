@@ -3,9 +3,11 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/async/Async.h"
 #include "engine/core/Object.h"
@@ -121,16 +123,46 @@ template <class T> T* componentCast(const Component* c) {
 
 template <class T> T* componentAs(Object* o) { return componentCast<T>(static_cast<Component*>(o)); }
 
+// What the look-ups below read of an object, out of line so that users of
+// components need not see the whole GameObject.
+const std::vector<std::unique_ptr<Component>>& componentsOf(const GameObject& g);
+const std::vector<std::unique_ptr<GameObject>>& childrenOf(const GameObject& g);
+const GameObject* parentOf(const GameObject& g);
+bool activeInHierarchyOf(const GameObject& g);
+bool activeSelfOf(const GameObject& g);
+bool isMarked(const GameObject& g);
+
+template <class T> T* findComponent(const GameObject& g) {
+  for (const auto& c : componentsOf(g))
+    if (T* t = componentCast<T>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T> T* findComponentInParent(const GameObject& g) {
+  for (const GameObject* p = &g; p; p = parentOf(*p))
+    if (T* t = findComponent<T>(*p)) return t;
+  return nullptr;
+}
+
+template <class T> T* findComponentInChildren(const GameObject& g, bool includeInactive) {
+  if (!includeInactive && !activeInHierarchyOf(g)) return nullptr;
+  if (T* t = findComponent<T>(g)) return t;
+  for (const auto& ch : childrenOf(g))
+    if (T* t = findComponentInChildren<T>(*ch, includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T> void findComponentsInChildren(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
+  if (!includeInactive && !activeInHierarchyOf(g)) return;
+  for (const auto& c : componentsOf(g))
+    if (T* t = componentCast<T>(c.get())) out.push_back(t);
+  for (const auto& ch : childrenOf(g)) findComponentsInChildren<T>(*ch, out, includeInactive);
+}
+
 }  // namespace detail
 
-}  // namespace cf
+template <class T> T* Component::getComponent() const { return detail::findComponent<T>(*owner_); }
+template <class T> T* Component::getComponentInParent() const { return detail::findComponentInParent<T>(*owner_); }
+template <class T> T* Component::getComponentInChildren(bool inc) const { return detail::findComponentInChildren<T>(*owner_, inc); }
 
-#include "engine/core/GameObject.h"
-
-namespace cf {
-inline bool Component::isMarked() const { return marked_ || (owner_ && owner_->isMarked()); }
-inline bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
-template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
-template <class T> T* Component::getComponentInParent() const { return owner_->getComponentInParent<T>(); }
-template <class T> T* Component::getComponentInChildren(bool inc) const { return owner_->getComponentInChildren<T>(inc); }
 }  // namespace cf

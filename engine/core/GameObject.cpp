@@ -150,4 +150,13 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   return ref;
 }
 
+namespace detail {
+const std::vector<std::unique_ptr<Component>>& componentsOf(const GameObject& g) { return g.components(); }
+const std::vector<std::unique_ptr<GameObject>>& childrenOf(const GameObject& g) { return g.children(); }
+const GameObject* parentOf(const GameObject& g) { return g.parent(); }
+bool activeInHierarchyOf(const GameObject& g) { return g.activeInHierarchy(); }
+bool activeSelfOf(const GameObject& g) { return g.activeSelf(); }
+bool isMarked(const GameObject& g) { return g.isMarked(); }
+}  // namespace detail
+
 }  // namespace cf

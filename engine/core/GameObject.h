@@ -94,26 +94,17 @@ T* GameObject::getComponent() const {
 
 template <class T>
 T* GameObject::getComponentInParent() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (T* t = g->getComponent<T>()) return t;
-  return nullptr;
+  return detail::findComponentInParent<T>(*this);
 }
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy()) return nullptr;
-  if (T* t = getComponent<T>()) return t;
-  for (const auto& ch : children_)
-    if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
-  return nullptr;
+  return detail::findComponentInChildren<T>(*this, includeInactive);
 }
 
 template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy()) return;
-  for (const auto& c : components_)
-    if (T* t = detail::componentCast<T>(c.get())) out.push_back(t);
-  for (const auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+  detail::findComponentsInChildren<T>(*this, out, includeInactive);
 }
 
 }  // namespace cf

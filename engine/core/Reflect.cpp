@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 
 namespace cf {
@@ -115,6 +116,9 @@ std::string FieldRules::boundsText() const {
 }
 
 namespace detail {
+Object* objectRef(GameObject& go, std::string_view component) { return component.empty() ? &go : nullptr; }
+Object* transformRef(GameObject& go, std::string_view component) { return component.empty() ? &go.transform() : nullptr; }
+
 
 Json refText(ObjectId id) {
   Object* o = Object::find(id);

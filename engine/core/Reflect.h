@@ -25,7 +25,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
@@ -447,13 +446,19 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string text(E v) { return std::string(enumName(v)); }
 };
 
+namespace detail {
+/// `go` itself / its transform when `component` is empty, else nullptr.
+Object* objectRef(GameObject& go, std::string_view component);
+Object* transformRef(GameObject& go, std::string_view component);
+}  // namespace detail
+
 template <class T> Object* convertRef(GameObject& go, std::string_view component) {
   if constexpr (std::is_same_v<T, GameObject>) {
-    return component.empty() ? &go : nullptr;
+    return detail::objectRef(go, component);
   } else if constexpr (std::is_same_v<T, Transform>) {
-    return component.empty() ? &go.transform() : nullptr;
+    return detail::transformRef(go, component);
   } else {
-    for (const auto& c : go.components()) {
+    for (const auto& c : detail::componentsOf(go)) {
       if (!component.empty() && c->typeName() != component) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }

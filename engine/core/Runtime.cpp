@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 
 namespace cf {

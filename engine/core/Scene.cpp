@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"

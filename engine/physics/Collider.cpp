@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"

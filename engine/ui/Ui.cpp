@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"

@@ -1,5 +1,6 @@
 #include "game/challenges/AI.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/challenges/Links.h"
 #include "game/effects/EffectManager.h"

@@ -1,6 +1,7 @@
 #include "game/challenges/Action02.h"
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "engine/tween/Tween.h"

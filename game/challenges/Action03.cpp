@@ -1,5 +1,6 @@
 #include "game/challenges/Action03.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/AI.h"

@@ -1,5 +1,6 @@
 #include "game/challenges/ActionBase.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/Level.h"
 

@@ -1,5 +1,6 @@
 #include "game/challenges/AnimationEvent.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "game/challenges/Action01.h"

@@ -1,6 +1,7 @@
 #include "game/challenges/AnimationEvent02.h"
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/Action02.h"

@@ -1,6 +1,7 @@
 #include "game/challenges/AnimationEvent03.h"
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/challenges/AI.h"
 #include "game/challenges/Action03.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"

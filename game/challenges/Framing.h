@@ -4,8 +4,11 @@
 // title and the coin counter, on any screen shape.
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+
+namespace cf {
+class GameObject;
+}
 
 namespace framing {
 

@@ -1,5 +1,6 @@
 #include "game/challenges/LineMesh.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 #include "engine/render/Renderer.h"

@@ -1,5 +1,6 @@
 #include "game/challenges/Links.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
@@ -8,6 +9,8 @@
 #include "game/ui/UIManager.h"
 
 namespace links {
+
+void missing(const cf::GameObject& where, const char* what) { throw cf::MissingReference(where.path() + ": no " + what); }
 
 cf::Transform& mainCamera() {
   cf::Camera* camera = cf::Camera::main();

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -27,10 +27,13 @@ cf::Transform& anchor(const Level& level, cf::Ref<cf::Transform> TargetPoint::*w
 /// The end of a duel or a coconut: the win panel with the celebration, or the lose panel.
 void showOutcome(bool win);
 
+/// Throws the MissingReference `need` throws.
+[[noreturn]] void missing(const cf::GameObject& where, const char* what);
+
 /// `*found`, or a MissingReference naming `where` and what was looked for.
 template <class T>
 T& need(T* found, const cf::GameObject& where, const char* what) {
-  if (!found) throw cf::MissingReference(where.path() + ": no " + what);
+  if (!found) missing(where, what);
   return *found;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/LineMesh.h"

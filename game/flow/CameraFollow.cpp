@@ -1,5 +1,6 @@
 #include "game/flow/CameraFollow.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"

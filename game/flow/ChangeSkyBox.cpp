@@ -1,5 +1,6 @@
 #include "game/flow/ChangeSkyBox.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"

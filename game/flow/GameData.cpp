@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataCheck.h"
+#include "engine/core/GameObject.h"
 #include "game/flow/ChangeSkyBox.h"
 #include "game/flow/LevelManager.h"
 

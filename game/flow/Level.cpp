@@ -1,5 +1,6 @@
 #include "game/flow/Level.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/TargetPoint.h"
 #include "game/fusion/MergeButton.h"

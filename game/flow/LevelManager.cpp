@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Settings.h"
 #include "engine/tween/Tween.h"

@@ -12,6 +12,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
 
+namespace monoSingleton {
+/// Logs the name of the object that holds the instance.
+void logFound(const cf::Component& instance);
+/// A new object named `name`, kept across loads, holding `component` (awoken now).
+void attach(const std::string& name, std::unique_ptr<cf::Component> component);
+}  // namespace monoSingleton
+
 template <class T>
 class MonoSingleton : public cf::Component {
  public:
@@ -38,7 +45,7 @@ T& MonoSingleton<T>::Instance() {
     std::lock_guard<std::recursive_mutex> guard(_lock);
     result = &FindOrMake();
   }
-  cf::log::info(result->gameObject().name);
+  monoSingleton::logFound(*result);
   return *result;
 }
 
@@ -51,12 +58,10 @@ T& MonoSingleton<T>::FindOrMake() {
   }
   const std::string name = ClassName();
   cf::log::info(name + "单例已创建");
-  cf::GameObject& go = scene.createObject(name);
-  go.keepAcrossLoads = true;
   // Cache before awake runs, so a look-up from inside awake finds this one.
   auto component = std::make_unique<T>();
   T& made = *component;
   mInstance = &made;
-  go.addComponent(std::move(component));
+  monoSingleton::attach(name, std::move(component));
   return made;
 }

@@ -12,6 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataCheck.h"
+#include "engine/core/GameObject.h"
 #include "game/flow/Level.h"
 #include "game/fusion/FusionRecords.h"
 #include "game/fusion/PlayerMove.h"

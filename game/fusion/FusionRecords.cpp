@@ -1,5 +1,7 @@
 #include "game/fusion/FusionRecords.h"
 
+#include "engine/core/GameObject.h"
+
 CF_RECORD(SelectMaterial) {
   t.field("materialType", &SelectMaterial::materialType);
   t.field("hideMaterialList", &SelectMaterial::hideMaterialList);

@@ -3,7 +3,6 @@
 // and recipes. A fresh record has every field zero or empty.
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflect.h"
 #include "game/fusion/FusionTypes.h"

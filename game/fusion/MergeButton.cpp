@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/tween/Tween.h"

@@ -1,6 +1,7 @@
 #include "game/fusion/PlayerMove.h"
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/ActionBase.h"

@@ -1,5 +1,6 @@
 #include "game/fusion/PropObj.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/fusion/PropTable.h"
 #include "game/fusion/SelectProp.h"

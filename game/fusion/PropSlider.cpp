@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"

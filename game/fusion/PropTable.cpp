@@ -1,6 +1,7 @@
 #include "game/fusion/PropTable.h"
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "game/flow/Level.h"

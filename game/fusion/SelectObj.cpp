@@ -1,5 +1,6 @@
 #include "game/fusion/SelectObj.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"

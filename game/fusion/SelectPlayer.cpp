@@ -1,5 +1,6 @@
 #include "game/fusion/SelectPlayer.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/fusion/PlayerMove.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/fusion/SelectProp.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/ChildLookup.h"
 #include "game/flow/GameManager.h"

@@ -2,7 +2,6 @@
 // The speaker button on the main panel: toggles all sound, shows its state,
 // and keeps the player's sound settings. `M` toggles it on a desktop.
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 class SoundButton : public cf::Component {

@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/ChildLookup.h"
 #include "game/ui/LosePanel.h"

@@ -1,6 +1,5 @@
 #pragma once
 // Finds the three panels under its object and shows or hides them.
-#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "game/flow/MonoSingleton.h"

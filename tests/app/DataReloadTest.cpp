@@ -9,6 +9,7 @@
 #include "app/AssetWatcher.h"
 #include "app/DataReload.h"
 #include "app/GameSession.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"

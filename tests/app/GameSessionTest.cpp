@@ -4,6 +4,7 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"

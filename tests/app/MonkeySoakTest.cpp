@@ -13,6 +13,7 @@
 #include <random>
 
 #include "app/GameSession.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"

@@ -1,6 +1,7 @@
 // The window's event pump, fed synthetic SDL events off screen.
 // app/ sources are not in a library the tests link, so the unit comes in here.
 #include "app/Window.cpp"
+#include "engine/core/GameObject.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
 #include "tests/engine/anim/AnimatorTestSupport.h"
 #include "tests/engine/io/TempDir.h"
 

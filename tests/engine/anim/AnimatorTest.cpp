@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "tests/engine/anim/AnimatorTestSupport.h"
 #include "tests/support/AllocCounter.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Primitives.h"
 #include "tests/engine/assets/AssetTestTypes.h"

@@ -1,5 +1,7 @@
 #include "tests/engine/assets/AssetTestTypes.h"
 
+#include "engine/core/GameObject.h"
+
 CF_RECORD(FixtureSlot) {
   t.field("mood", &FixtureSlot::mood);
   t.field("go", &FixtureSlot::go);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/assets/AssetTestTypes.h"
 #include "tests/engine/io/TempDir.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/assets/AssetTestTypes.h"
 

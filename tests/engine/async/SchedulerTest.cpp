@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/Async.h"
+#include "engine/core/GameObject.h"
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {

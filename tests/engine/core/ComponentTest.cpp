@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
 #include <gtest/gtest.h>

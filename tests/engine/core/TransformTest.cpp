@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>

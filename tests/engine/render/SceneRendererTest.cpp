@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "engine/render/SceneRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
 
 #include <gtest/gtest.h>

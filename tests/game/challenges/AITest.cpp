@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/challenges/AI.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/challenges/Enemy.h"
 
 #include <gtest/gtest.h>

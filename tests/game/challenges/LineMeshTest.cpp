@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/challenges/LineMesh.h"
 
 #include <gtest/gtest.h>

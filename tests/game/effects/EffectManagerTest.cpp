@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/effects/EffectManager.h"
 
 #include <glm/gtc/quaternion.hpp>

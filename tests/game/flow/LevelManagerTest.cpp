@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/flow/LevelManager.h"
 
 #include <gtest/gtest.h>

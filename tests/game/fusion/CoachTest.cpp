@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/fusion/Coach.h"
 
 #include <gtest/gtest.h>

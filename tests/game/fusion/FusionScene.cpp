@@ -1,6 +1,7 @@
 #include "tests/game/fusion/FusionScene.h"
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/core/Runtime.h"

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/fusion/PlayerMove.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/fusion/SelectPlayer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/ui/CoinTweenPanel.h"
 
 #include <algorithm>

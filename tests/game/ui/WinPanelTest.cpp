@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "game/ui/WinPanel.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# How much of the build a header reaches, and how long a clean build takes on two cores.
+#
+# usage: bench/build_deps.sh [--no-clean] [--top N] BUILD [HEADER...]
+#   BUILD    a configured build folder (build/asan for `make test`'s, build/release, ...)
+#   HEADER   repository paths; default engine/core/GameObject.h and the JSON library
+#
+# Unless --no-clean, a fresh folder configured like BUILD (generator, build type,
+# sanitizers, tests, benches) is built from nothing with -j2 on cores 2 and 3, and that
+# build is timed and counted. With --no-clean, BUILD's own depfiles are read (build it
+# first). A header's reach is the number of objects whose depfile lists it: exactly what
+# make or ninja rebuild when it is touched. --top N lists the N project headers that
+# reach the most objects.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+clean=1
+top=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-clean) clean=0; shift ;;
+    --top) top="$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || { sed -n 4,7p "$0" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+shift
+[ -f "$build/CMakeCache.txt" ] || { echo "$build is not a configured build folder" >&2; exit 2; }
+headers=("$@")
+[ ${#headers[@]} -gt 0 ] || headers=(engine/core/GameObject.h nlohmann/json.hpp)
+
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+if [ "$clean" = 1 ]; then
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/cf-build-deps.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+  args=(-G "$(cache CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)")
+  for opt in CF_SANITIZE CF_TESTS CF_BENCH CF_PACKAGE; do
+    v=$(cache $opt)
+    [ -n "$v" ] && args+=(-D$opt="$v")
+  done
+  t0=$(date +%s.%N)
+  cmake -S "$root" -B "$scratch" "${args[@]}" >/dev/null
+  t1=$(date +%s.%N)
+  taskset -c 2,3 cmake --build "$scratch" -j2 >"$scratch.log" 2>&1 || { tail -n 40 "$scratch.log" >&2; exit 1; }
+  t2=$(date +%s.%N)
+  rm -f "$scratch.log"
+  echo "clean build of $(basename "$build")'s configuration ($(cache CMAKE_BUILD_TYPE)$([ "$(cache CF_SANITIZE)" = ON ] && echo ', ASan+UBSan')$([ "$(cache CF_TESTS)" = ON ] && echo ', tests')) on cores 2,3 with -j2:" \
+       "$(echo "$t2 - $t1" | bc) s (configure $(echo "$t1 - $t0" | bc) s); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  build="$scratch"
+fi
+
+python3 - "$build" "$root" "$top" "${headers[@]}" <<'PY'
+import os, sys
+build, root, top, headers = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+deps = {}
+for d, _, files in os.walk(build):
+    for f in files:
+        if not f.endswith(".o.d"):
+            continue
+        text = open(os.path.join(d, f)).read().replace("\\\n", " ")
+        _, _, rest = text.partition(":")
+        paths = rest.split()
+        deps[os.path.relpath(os.path.join(d, f), build)] = set(paths)
+if not deps:
+    sys.exit(f"no depfiles under {build}: build it first")
+n = len(deps)
+def reach(h):
+    suffix = "/" + h.lstrip("/")
+    return sum(1 for ps in deps.values() if any(p.endswith(suffix) for p in ps))
+print(f"{n} objects")
+for h in headers:
+    r = reach(h)
+    print(f"{h}: reaches {r} of {n} objects ({100 * r / n:.0f}%)")
+if top:
+    count = {}
+    for ps in deps.values():
+        for p in ps:
+            if p.startswith(root + "/") and p.endswith(".h"):
+                rel = p[len(root) + 1:]
+                count[rel] = count.get(rel, 0) + 1
+    print(f"project headers reaching the most objects:")
+    for h, c in sorted(count.items(), key=lambda kv: (-kv[1], kv[0]))[:top]:
+        print(f"  {c:4d}  {h}")
+PY

@@ -1,0 +1,15 @@
+#include "game/flow/MonoSingleton.h"
+
+#include "engine/core/GameObject.h"
+
+namespace monoSingleton {
+
+void logFound(const cf::Component& instance) { cf::log::info(instance.gameObject().name); }
+
+void attach(const std::string& name, std::unique_ptr<cf::Component> component) {
+  cf::GameObject& go = cf::scene().createObject(name);
+  go.keepAcrossLoads = true;
+  go.addComponent(std::move(component));
+}
+
+}  // namespace monoSingleton
