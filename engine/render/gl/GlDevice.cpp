@@ -41,7 +41,6 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(cont
   context_->makeCurrent();
   using namespace shaders;
   lit_ = std::make_unique<GlProgram>("lit", kLitColourVertex, kLitColourFragment);
-  unlit_ = std::make_unique<GlProgram>("unlit", kUnlitColourVertex, kColourFragment);
   outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
   sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
   billboard_ = std::make_unique<GlProgram>("billboard", kBillboardVertex, kBillboardFragment);
@@ -271,18 +270,14 @@ void GlDevice::applyState(State state) {
   }
 }
 
-// A texture costs a fetch a pixel: materials without one get the programs without it.
+// A texture costs a fetch a pixel: materials without one get the program without it.
 const GlProgram& GlDevice::meshProgram(const Material& material) {
-  const bool unlit = material.shading == Shading::Unlit;
-  if (material.texture == nullptr || material.texture->empty()) return unlit ? *unlit_ : *lit_;
-  std::unique_ptr<GlProgram>& textured = unlit ? unlitTextured_ : litTextured_;
-  if (!textured) {
-    using namespace shaders;
-    textured = unlit ? std::make_unique<GlProgram>("unlit textured", kMeshVertex, kUnlitFragment)
-                     : std::make_unique<GlProgram>("lit textured", kLitVertex, kLitFragment);
+  if (material.texture == nullptr || material.texture->empty()) return *lit_;
+  if (!litTextured_) {
+    litTextured_ = std::make_unique<GlProgram>("lit textured", shaders::kLitVertex, shaders::kLitFragment);
     program_ = 0;  // compiling bound the new program to set its sampler
   }
-  return *textured;
+  return *litTextured_;
 }
 
 void GlDevice::setWinding(const glm::mat4& model) {
@@ -334,9 +329,11 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
   const bool transparent = material.shading == Shading::Transparent;
   applyState(transparent ? (material.doubleSided ? State::TransparentTwoSided : State::Transparent)
                          : (material.doubleSided ? State::OpaqueTwoSided : State::Opaque));
+  // The unlit shading too: one program, one set of compiled variants.
   const GlProgram& program = meshProgram(material);
   useProgram(program);
   const Uniforms& u = program.uniforms();
+  glUniform1i(u.unlit, material.shading == Shading::Unlit ? 1 : 0);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   setLightingUniforms(u);
   setColour(u.colour, material.colour);

@@ -69,7 +69,7 @@ class GlDevice final : public RenderDevice {
   void createUiBuffers();
   void applyState(State state);
   void useProgram(const GlProgram& program);
-  /// The program for a material's mesh; textured ones are compiled on first use.
+  /// The program for a material's mesh; the textured one is compiled on first use.
   const GlProgram& meshProgram(const Material& material);
   /// Front faces for a model: a mirroring view or model turns them clockwise.
   void setWinding(const glm::mat4& model);
@@ -81,8 +81,8 @@ class GlDevice final : public RenderDevice {
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  std::unique_ptr<GlProgram> lit_, unlit_, outline_, sky_, billboard_, ui_, uiFlat_, stretch_;
-  std::unique_ptr<GlProgram> litTextured_, unlitTextured_;  // made when a textured material first shows
+  std::unique_ptr<GlProgram> lit_, outline_, sky_, billboard_, ui_, uiFlat_, stretch_;
+  std::unique_ptr<GlProgram> litTextured_;  // made when a textured material first shows
   GlMeshCache meshes_;
   GlTextureCache textures_;
   Lighting lighting_;
