@@ -238,6 +238,45 @@ void recordSchema(Json& out, const std::string& recordName) {
 }
 void describedSchema(Json& out, const std::string& typeName) { out = {{"description", typeName}}; }
 
+bool readFloat(const Json& j, double max, double& out, LoadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.error("expects a number, got " + jsonTypeName(j));
+    return false;
+  }
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > max) {
+    ctx.error(fmt::format("{} does not fit a number field (expects a finite number of at most {:g} either way)", j.dump(), max));
+    return false;
+  }
+  out = d;
+  return true;
+}
+
+void checkNumber(double value, const FieldRules& rules, LoadContext& ctx) {
+  if (rules.allows(value)) return;
+  ctx.error(fmt::format("{} is out of range; expects a number {}", value, rules.boundsText()));
+}
+
+void reportMissing(const std::string& wanted, LoadContext& ctx) { ctx.error("not set; expects " + wanted); }
+
+void checkCarries(const Object* linked, const std::string& typeName, LoadContext& ctx) {
+  const GameObject* go = dynamic_cast<const GameObject*>(linked);
+  if (!go) {
+    if (const auto* c = dynamic_cast<const Component*>(linked)) go = &c->gameObject();
+    else if (const auto* t = dynamic_cast<const Transform*>(linked)) go = &t->gameObject();
+  }
+  if (!go) return;
+  for (const auto& c : go->components())
+    if (c->typeName() == typeName) return;
+  ctx.error(fmt::format("links to {}, which has no {}; expects an object that carries a {}", go->path(), typeName, typeName));
+}
+
+std::string shortTypeName(const std::type_info& type) {
+  std::string name = demangle(type.name());
+  if (name.rfind("cf::", 0) == 0) name.erase(0, 4);
+  return name;
+}
+
 void checkCount(size_t count, const FieldRules& rules, LoadContext& ctx) {
   if (rules.nonEmpty && count == 0) ctx.error("empty; expects at least one entry");
   if (rules.maxCount && count > *rules.maxCount)
