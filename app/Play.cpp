@@ -11,6 +11,7 @@
 #include "app/MainLoop.h"
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/render/ScreenCapture.h"

@@ -11,6 +11,7 @@
 #include "app/GameSession.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
