@@ -9,6 +9,7 @@
 #include "app/DevTools.h"
 #include "app/GameSession.h"
 #include "app/MainLoop.h"
+#include "app/Startup.h"
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
@@ -83,20 +84,21 @@ struct Playing {
 
 int runPlay(const Options& o) {
   auto play = std::make_shared<Playing>();
-  try {
-    play->window = std::make_unique<GameWindow>(WindowOptions{o.width, o.height, false, true, "CritterFusion"});
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "critter-fusion: cannot open the game window: %s\n", e.what());
-    return 1;
-  }
-  Options sized = o;
-  sized.width = play->window->drawableSize().x;
-  sized.height = play->window->drawableSize().y;
   // The demo bot's coins are not the player's: kept in memory unless --data-dir asks otherwise.
-  play->session = std::make_unique<GameSession>(sized, !o.autoplay);
+  play->session = std::make_unique<GameSession>(o, !o.autoplay);
   std::string error;
-  if (!play->session->boot(error)) {
-    std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
+  try {
+    const auto open = [&] {
+      play->window = std::make_unique<GameWindow>(WindowOptions{o.width, o.height, false, true, "CritterFusion"});
+      return play->window->drawableSize();
+    };
+    if (!bootWhileOpening(*play->session, open, error)) {
+      std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    if (play->window) throw;
+    std::fprintf(stderr, "critter-fusion: cannot open the game window: %s\n", e.what());
     return 1;
   }
   if (std::string why; !cf::Audio::get().openDevice(why)) cf::log::warnf("no sound card ({}); playing silently", why);

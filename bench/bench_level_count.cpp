@@ -4,9 +4,9 @@
 // - BM_Boot: boot (every level file is checked) and the first frame (the first
 //   level built and copied); heap in use afterwards (mallinfo2). Target: flat in N.
 // - BM_LevelSwitch: frames rendered off screen at 540x960 before Start, with a
-//   switch to the next level every 30 frames; p95 of the switch frames against
-//   the p95 of the others, and the allocations of a switch frame. Target: at
-//   most twice.
+//   switch to the next level every 30 frames; p95 of the switch frames, and of
+//   the two frames after them, against the p95 of the others, and the
+//   allocations of a switch frame. Target: at most twice.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -129,31 +129,47 @@ void BM_LevelSwitch(benchmark::State& state) {
   cf::SceneRenderer renderer(rt, device);
   constexpr int kSwitches = 12, kBetween = 30;
   for (auto _ : state) {
-    std::vector<double> normal, switching;
-    std::vector<double> allocations;
+    std::vector<double> normal, switching, after;
+    std::vector<double> allocations, allThreads, loadAllocs, stepAllocs, renderAllocs;
     for (int s = 0; s <= kSwitches; ++s)
       for (int f = 0; f < kBetween; ++f) {
         const bool isSwitch = f == 0 && s > 0;
         cf::test::AllocScope allocs;
         const auto start = std::chrono::steady_clock::now();
         if (isSwitch) rt.scene().findFirst<LevelManager>()->LoadNextLevel();
+        const uint64_t loaded = allocs.threadCount();
         session.step();
+        const uint64_t stepped = allocs.threadCount();
         renderer.render();
         device.swap();
         glFinish();
         const double ms = msSince(start);
         if (isSwitch) {
           switching.push_back(ms);
-          allocations.push_back(double(allocs.count()));
-        } else if (f > 2) {  // the frames right after a switch start the new level's components
+          allocations.push_back(double(allocs.threadCount()));
+          allThreads.push_back(double(allocs.count()));
+          loadAllocs.push_back(double(loaded));
+          stepAllocs.push_back(double(stepped - loaded));
+          renderAllocs.push_back(double(allocs.threadCount() - stepped));
+        } else if (s > 0 && f <= 2) {  // the new level's components start, its meshes go to the GPU
+          after.push_back(ms);
+        } else if (f > 2) {
           normal.push_back(ms);
         }
       }
-    const double p95 = percentile(switching, 95), normal95 = percentile(normal, 95);
+    const double p95 = percentile(switching, 95), normal95 = percentile(normal, 95), after95 = percentile(after, 95);
     state.counters["switch_p95_ms"] = p95;
+    state.counters["after_p95_ms"] = after95;
     state.counters["normal_p95_ms"] = normal95;
     state.counters["ratio"] = normal95 > 0 ? p95 / normal95 : 0;
+    state.counters["after_ratio"] = normal95 > 0 ? after95 / normal95 : 0;
+    // Median over the switches, on the main thread (all threads beside it); split
+    // into the load call, the rest of the step, and the render.
     state.counters["switch_allocs"] = percentile(allocations, 50);
+    state.counters["switch_allocs_all_threads"] = percentile(allThreads, 50);
+    state.counters["allocs_load"] = percentile(loadAllocs, 50);
+    state.counters["allocs_step"] = percentile(stepAllocs, 50);
+    state.counters["allocs_render"] = percentile(renderAllocs, 50);
     state.SetIterationTime(p95 / 1000.0);
   }
 }

@@ -2,7 +2,9 @@
 // (a) a bare SDL + GLES context that clears and swaps once; (b) the same
 // context with the render device (every program compiled), a level-sized scene,
 // the scene renderer (fonts, UI shapes) and its first frame; (c) the real game:
-// its data loaded and booted as `play` does, its first frame drawn. The game is
+// its data loaded and booted as `play` does (on a worker while the context
+// opens), its first frame drawn. With CF_STARTUP_TRACE set a child prints the
+// time of each stage. The game is
 // timed with Mesa's shader cache as it is (warm after the first run) and with
 // the cache off (cold: every program compiled from source). Each run is a fresh
 // child process (this program again, with --child=bare|scene|game) that writes
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/Startup.h"
 #include "bench/SyntheticLevel.h"
 #include "engine/io/Log.h"
 #include "engine/render/SceneRenderer.h"
@@ -100,31 +103,39 @@ int childScene() {
   return 0;
 }
 
-// As `play` starts: the window's context while fonts load, then the game's data and its first frame.
+// As `play` starts: fonts on one worker and the game's data on another while
+// the window's context opens, then the scene and its first frame.
 int childGame() {
   Stages stages;
   cf::log::setMinLevel(cf::log::Level::Warn);
   auto loading = std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); });
-  cf::GlDevice device(std::make_unique<cf::GlContext>(offscreen()));
-  stages.mark("context and programs");
   app::Options options;
   options.assets = CF_ASSETS_DIR;
   options.width = kWidth;
   options.height = kHeight;
   app::GameSession session(options, false);
+  std::unique_ptr<cf::GlDevice> device;
   std::string error;
-  if (!session.boot(error)) {
+  const auto open = [&] {
+    auto context = std::make_unique<cf::GlContext>(offscreen());
+    stages.mark("context");
+    device = std::make_unique<cf::GlDevice>(std::move(context));
+    stages.mark("programs");
+    return device->drawableSize();
+  };
+  if (!app::bootWhileOpening(session, open, error)) {
     std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
     return 1;
   }
-  stages.mark("data and scene");
-  cf::SceneRenderer renderer(session.runtime(), device, loading.get());
+  stages.mark("rest of the data, scene");
+  cf::SceneRenderer renderer(session.runtime(), *device, loading.get());
   session.step();
   stages.mark("step");
   renderer.render();
-  device.swap();
+  stages.mark("render");
+  device->swap();
   glFinish();
-  stages.mark("render, swap and finish");
+  stages.mark("swap and finish");
   signalFirstFrame();
   return 0;
 }

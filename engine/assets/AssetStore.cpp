@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/assets/AssetKinds.h"
+#include "engine/async/Background.h"
 #include "engine/assets/FileContext.h"
 #include "engine/assets/MaterialFile.h"
 #include "engine/assets/MeshFile.h"
@@ -72,7 +73,9 @@ Json parseDataJson(std::string_view text, const std::string& file, AssetStore& s
 }
 
 AssetStore::AssetStore(Scene& scene) : scene_(scene) {}
-AssetStore::~AssetStore() = default;
+AssetStore::~AssetStore() {
+  for (auto& [rel, pending] : prefetched_) pending.wait();
+}
 
 void AssetStore::load(const fs::path& dataFolder) {
   folder_ = dataFolder;
@@ -82,6 +85,7 @@ void AssetStore::load(const fs::path& dataFolder) {
 // A template read again (checked at start, freed, built on use) finds the same
 // problems again: each is kept once.
 void AssetStore::report(Problem problem) {
+  for (const std::string& rel : loading_) templates_[rel].found.push_back(problem);
   const auto same = [&](const Problem& p) {
     return p.file == problem.file && p.object == problem.object && p.field == problem.field && p.message == problem.message;
   };
@@ -207,12 +211,42 @@ GameObject* AssetStore::checkTemplate(std::string_view relativePath, std::string
   return templateEntry(relativePath, false, false, why);
 }
 
+const std::vector<Problem>& AssetStore::templateProblems(std::string_view relativePath) const {
+  static const std::vector<Problem> kNone;
+  auto it = templates_.find(dataRelativePath(relativePath));
+  return it == templates_.end() || !it->second.root ? kNone : it->second.found;
+}
+
 bool AssetStore::isTemplateBuilt(std::string_view relativePath) const {
   auto it = templates_.find(dataRelativePath(relativePath));
   return it != templates_.end() && it->second.root;
 }
 
+void AssetStore::prefetchTemplate(std::string_view relativePath) {
+  const std::string rel = dataRelativePath(relativePath);
+  if (rel.empty() || templates_.count(rel) || prefetched_.count(rel)) return;
+  prefetched_.emplace(rel, std::async(kBackgroundLaunch, readAndParse, folder_ / rel));
+}
+
+AssetStore::Parsed AssetStore::readAndParse(const fs::path& file) {
+  Parsed out;
+  auto text = readFile(file);
+  if (!text) return out;
+  out.found = true;
+  try {
+    out.data = Json::parse(text->begin(), text->end(), nullptr, true, true);
+  } catch (const Json::exception& e) {
+    out.error = parseMessage(e.what());
+  }
+  return out;
+}
+
 void AssetStore::releaseTemplate(std::string_view relativePath) {
+  // A read begun before the file was changed would bring its old text back.
+  if (auto pending = prefetched_.find(dataRelativePath(relativePath)); pending != prefetched_.end()) {
+    pending->second.wait();
+    prefetched_.erase(pending);
+  }
   auto it = templates_.find(dataRelativePath(relativePath));
   if (it == templates_.end() || it->second.kept || it->second.loading) return;
   GameObject* root = it->second.root;
@@ -253,18 +287,33 @@ GameObject* AssetStore::templateEntry(std::string_view relativePath, bool nestin
       return nullptr;
     }
     if (!e.root) why = e.failure.empty() ? "template " + rel + " could not be loaded" : e.failure;
+    // A template nesting this one has its problems too, though they are reported only once.
+    for (const std::string& outer : loading_) {
+      auto& found = templates_[outer].found;
+      found.insert(found.end(), e.found.begin(), e.found.end());
+    }
     return e.root;
   }
   TemplateEntry& e = templates_[rel];  // map nodes stay put while others are added
   e.kept = keep;
-  auto text = readFile(folder_ / rel);
-  if (!text) {
+  Parsed parsed;
+  if (auto pending = prefetched_.find(rel); pending != prefetched_.end()) {
+    parsed = pending->second.get();
+    prefetched_.erase(pending);
+  } else {
+    parsed = readAndParse(folder_ / rel);
+  }
+  if (!parsed.found) {
     why = e.failure = "no template file " + rel;
     return nullptr;
   }
   e.loading = true;
   loading_.push_back(rel);
-  e.root = buildTemplate(rel, *text);
+  if (parsed.error.empty()) {
+    e.root = buildTemplate(rel, parsed.data);
+  } else {
+    report({rel, "", "", "invalid JSON: " + parsed.error});
+  }
   loading_.pop_back();
   e.loading = false;
   if (!e.root) why = e.failure = "template " + rel + " could not be loaded";
@@ -276,6 +325,10 @@ GameObject* AssetStore::loadTemplateText(std::string_view text, const std::strin
 GameObject* AssetStore::buildTemplate(const std::string& file, std::string_view text) {
   Json data = parseDataJson(text, file, *this);
   if (data.is_discarded()) return nullptr;
+  return buildTemplate(file, data);
+}
+
+GameObject* AssetStore::buildTemplate(const std::string& file, const Json& data) {
   TemplateLoader loader(*this, file);
   return loader.build(data, stemOf(file));
 }

@@ -4,6 +4,7 @@
 // prototypes in the store's scene; each file is loaded once, on first use.
 // Every problem found is kept, located by file, object path and field.
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,10 +50,22 @@ class AssetStore {
   /// Builds a template to report its problems, without keeping it: nullptr with `why`.
   GameObject* checkTemplate(std::string_view relativePath, std::string& why);
   bool isTemplateBuilt(std::string_view relativePath) const;
+  /// Reads and parses a template's file on a worker thread, so that using it
+  /// later only builds it. Nothing when it is built or being read already.
+  void prefetchTemplate(std::string_view relativePath);
   /// Frees a built template nothing else was loaded against (one only ever asked
   /// for by loadTemplate without keep, or checked); the next use builds it again.
   void releaseTemplate(std::string_view relativePath);
   static constexpr size_t kLoosePrototypes = 8;
+  /// The problems found while a template was last built, those of the templates it
+  /// nests included; empty when it built cleanly or is not built now.
+  const std::vector<Problem>& templateProblems(std::string_view relativePath) const;
+  /// On (the default), a field naming a template ("template:levels/x.json") builds the
+  /// file when the data naming it loads, so that every problem is found then. Off, only
+  /// the file's presence is checked then, and the template is checked when first built:
+  /// a long list of templates costs nothing until one is used.
+  void checkNamedTemplatesOnLoad(bool on) { checkNamedOnLoad_ = on; }
+  bool checksNamedTemplatesOnLoad() const { return checkNamedOnLoad_; }
   /// Builds a template from text that is not a file of the folder (not cached);
   /// `label` stands for the file in messages.
   GameObject* loadTemplateText(std::string_view text, const std::string& label);
@@ -83,6 +96,7 @@ class AssetStore {
     bool loading = false;
     bool kept = false;     // another template or a caller holds on to it
     std::string failure;  // why it could not be loaded
+    std::vector<Problem> found;  // while it was built, its nested templates' too
   };
   GameObject* templateEntry(std::string_view relativePath, bool nesting, bool keep, std::string& why);
   void useLoose(const std::string& rel);
@@ -91,7 +105,15 @@ class AssetStore {
   std::shared_ptr<void> findMesh(const std::string& name);
   std::shared_ptr<void> findSprite(const std::string& name);
   std::shared_ptr<void> findKind(std::string_view kind, const std::string& name);
+  /// A template file read and parsed off the main thread.
+  struct Parsed {
+    bool found = false;
+    Json data;
+    std::string error;  // the parser's, when the text is not JSON
+  };
+  static Parsed readAndParse(const std::filesystem::path& file);
   GameObject* buildTemplate(const std::string& file, std::string_view text);
+  GameObject* buildTemplate(const std::string& file, const Json& data);
   std::vector<std::string> filesUnder(const std::string& subfolder, const std::string& extension) const;
 
   Scene& scene_;
@@ -104,6 +126,8 @@ class AssetStore {
   std::map<std::string, TemplateEntry, std::less<>> templates_;
   std::vector<std::string> loading_;  // templates being built, outermost first
   std::vector<std::string> loose_;    // built templates nothing keeps, least recently used first
+  bool checkNamedOnLoad_ = true;
+  std::map<std::string, std::future<Parsed>, std::less<>> prefetched_;
 };
 
 /// A relative path inside the data folder in normal form ("prefabs/hero.json"),

@@ -9,7 +9,7 @@ namespace cf {
 
 namespace {
 
-constexpr int kColumns = 3;
+constexpr int kColumns = 4;  // the last one empty: a power-of-two width samples like the font atlas
 constexpr int kRows = 2;
 constexpr int kWidth = ShapeAtlas::kCell * kColumns;
 constexpr int kHeight = ShapeAtlas::kCell * kRows;

@@ -17,7 +17,13 @@ void LevelManager::start() {
   LoadLevel(currentLevelIndex_);
 }
 
-void LevelManager::LoadNextLevel() { LoadLevel(NextLevelIndex()); }
+// Levels are checked when they load, so a bad one may turn up in play: the
+// player goes on to the next good level rather than being left on a finished one.
+void LevelManager::LoadNextLevel() {
+  const int count = static_cast<int>(levelList.size());
+  int next = NextLevelIndex();
+  for (int tries = 1; !LoadLevel(next) && tries < count; ++tries) next = next + 1 >= count ? 0 : next + 1;
+}
 
 int LevelManager::NextLevelIndex() const {
   const int next = currentLevelIndex_ + 1;
@@ -30,18 +36,19 @@ bool LevelManager::HasLevel(int index) const {
   return index >= 0 && static_cast<size_t>(index) < levelList.size() && levelList[static_cast<size_t>(index)];
 }
 
-void LevelManager::LoadLevel(int index) {
+bool LevelManager::LoadLevel(int index) {
   // An empty list or an unset entry is a data error (see validateGameData): keep what is live.
   if (!HasLevel(index)) {
     cf::log::errorf("{}: LevelManager.levelList has no level template at index {} ({} entries)",
                     gameObject().path(), index, levelList.size());
-    return;
+    return false;
   }
-  const Level* level = levelList[static_cast<size_t>(index)].get();
+  const cf::TemplateRef<Level>& ref = levelList[static_cast<size_t>(index)];
+  const Level* level = ref.get();
   if (!level) {
-    cf::log::errorf("{}: level template {} cannot be built; the current level stays", gameObject().path(),
-                    levelList[static_cast<size_t>(index)].path());
-    return;
+    for (const std::string& problem : ref.problems()) cf::log::error(problem);
+    cf::log::errorf("{}: level template {} has problems; it is not loaded", gameObject().path(), ref.path());
+    return false;
   }
   RemoveCurrentLevel();
   cf::GameObject& copy = cf::scene().instantiate(level->gameObject());
@@ -51,6 +58,9 @@ void LevelManager::LoadLevel(int index) {
   if (MainPanel* panel = UIManager::Instance().mainPanel().get()) panel->SetTitleText(index);
   cf::Settings::get().setInt(Data::CURRENTLEVEL, index);
   ChangeSkyBox::Instance().ChangeSky(index);
+  // The next level's file is read meanwhile, off the frame that will switch to it.
+  levelList[static_cast<size_t>(NextLevelIndex())].prefetch();
+  return true;
 }
 
 void LevelManager::RemoveCurrentLevel() {

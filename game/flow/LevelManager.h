@@ -17,7 +17,8 @@ class LevelManager : public MonoSingleton<LevelManager> {
   /// Index in levelList of the live copy.
   int CurrentLevelIndex() const { return currentLevelIndex_; }
 
-  /// Loads the template after the current one, wrapping to 0 after the last.
+  /// Loads the template after the current one, wrapping to 0 after the last; a
+  /// template refused for bad data is passed over for the one after it.
   void LoadNextLevel();
   /// The index LoadNextLevel loads: the next one, after the last the first.
   int NextLevelIndex() const;
@@ -25,8 +26,10 @@ class LevelManager : public MonoSingleton<LevelManager> {
   void ReloadLevel();
   /// Replaces the live level with a fresh copy of levelList[index]; the template is
   /// built now if it is not yet (the store keeps a few built). To read a level's
-  /// file again, release its template first (levelList[i].release()).
-  void LoadLevel(int index);
+  /// file again, release its template first (levelList[i].release()). A template
+  /// that cannot be built or has problems is refused: its problems are logged,
+  /// the live level stays and the result is false.
+  bool LoadLevel(int index);
 
   /// Every launch begins at level index 0.
   void start() override;

@@ -1,5 +1,5 @@
 // critter-fusion check on the shipped data and on copies with one fault; the
-// game refuses to start on data that check rejects.
+// game refuses to start on a level that check rejects.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,12 +39,13 @@ TEST(CheckCommandTest, OneBrokenFieldIsNamedAndTheGameRefusesToStart) {
     std::string broken;    // what it becomes
     std::string location;  // "file: object path: field:" of the report
     std::string mentions;  // the bad value or the reason
+    std::string level;     // the level simulate is asked to play
   };
   const Case cases[] = {
       {"levels/level02.json", R"("material:GroundSand")", R"("material:NoSuchSand")",
-       "levels/level02.json: Level02/Ground: components[MeshRenderer].material: ", "NoSuchSand"},
+       "levels/level02.json: Level02/Ground: components[MeshRenderer].material: ", "NoSuchSand", "2"},
       {"scene.json", R"("levelList": \[[^\]]*\])", R"("levelList": [])",
-       "scene.json: Scene/LevelManager: components[LevelManager].levelList: ", "level"},
+       "scene.json: Scene/LevelManager: components[LevelManager].levelList: ", "level", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -66,7 +67,7 @@ TEST(CheckCommandTest, OneBrokenFieldIsNamedAndTheGameRefusesToStart) {
     EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
 
     cf::test::TempDir data;
-    const AppResult sim = runApp({"simulate", "--json", "--assets", assets.string(), "--data-dir", data.path().string()});
+    const AppResult sim = runApp({"simulate", "--json", "--level", c.level, "--assets", assets.string(), "--data-dir", data.path().string()});
     ASSERT_TRUE(sim.cleanExit()) << sim.err;
     EXPECT_NE(sim.exitCode, 0);
     EXPECT_EQ(sim.out, "") << "no run may start on rejected data";

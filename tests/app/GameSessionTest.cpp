@@ -2,6 +2,10 @@
 // through real pointer input: the saved balance, the start gate, reload.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
@@ -47,9 +51,9 @@ class GameSessionTest : public ::testing::Test {
   int stored(const std::string& key) const { return cf::SettingsStore::open(settingsFile())->getInt(key); }
 
   /// Boots the shipped game on the temporary data folder and lets it load its first level.
-  void boot() {
+  void boot(const std::filesystem::path& assets = shippedAssets()) {
     app::Options o;
-    o.assets = shippedAssets();
+    o.assets = assets;
     o.dataDir = data_.path();
     session_ = std::make_unique<app::GameSession>(o, false);
     std::string error;
@@ -190,6 +194,44 @@ TEST_F(GameSessionTest, ReloadAfterALossKeepsCoinsAndLevel) {
   EXPECT_EQ(game().money, 40);
   EXPECT_EQ(stored("Money"), 40);
   EXPECT_EQ(stored("CurrentLevel"), 1);
+}
+
+size_t linesWith(const cf::log::Capture& log, const std::string& part) {
+  size_t n = 0;
+  for (const std::string& line : log.texts(cf::log::Level::Error)) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+// Only the first level is checked at start; a bad later one is refused when its turn comes.
+TEST_F(GameSessionTest, ABadLaterLevelIsPassedOverWithItsProblemNamed) {
+  cf::test::TempDir copy;
+  const std::filesystem::path assets = copy / "Assets";
+  std::filesystem::copy(shippedAssets(), assets, std::filesystem::copy_options::recursive);
+  const std::filesystem::path bad = assets / "levels/level02.json";
+  std::ifstream in(bad);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string broken = std::regex_replace(text.str(), std::regex(R"("material:GroundSand")"), R"("material:NoSuchSand")",
+                                                std::regex_constants::format_first_only);
+  ASSERT_NE(broken, text.str());
+  std::ofstream(bad) << broken;
+
+  boot(assets);
+  ASSERT_EQ(levels().CurrentLevelIndex(), 0);
+  cf::log::Capture log;
+  levels().LoadNextLevel();
+  frames(2);
+  EXPECT_EQ(levels().CurrentLevelIndex(), 2);
+  EXPECT_EQ(ui().mainPanel()->titleTxt->text, "Level3");
+  EXPECT_EQ(stored("CurrentLevel"), 2);
+  EXPECT_EQ(linesWith(log, "levels/level02.json: Level02/Ground: components[MeshRenderer].material: "), 1u);
+  EXPECT_EQ(linesWith(log, "level template levels/level02.json has problems; it is not loaded"), 1u);
+  // Its turn comes again after the last level: passed over again, never half built.
+  for (int i = 0; i < 5; ++i) levels().LoadNextLevel();
+  frames(2);
+  EXPECT_EQ(levels().CurrentLevelIndex(), 2);
+  EXPECT_EQ(linesWith(log, "level template levels/level02.json has problems; it is not loaded"), 2u);
+  EXPECT_EQ(linesWith(log, "levels/level02.json: Level02/Ground: components[MeshRenderer].material: "), 2u);
 }
 
 }  // namespace

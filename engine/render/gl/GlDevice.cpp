@@ -41,7 +41,6 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(cont
   context_->makeCurrent();
   using namespace shaders;
   lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
-  unlit_ = std::make_unique<GlProgram>("unlit", kMeshVertex, kUnlitFragment);
   outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
   sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
   billboard_ = std::make_unique<GlProgram>("billboard", kBillboardVertex, kBillboardFragment);
@@ -319,9 +318,11 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
   const bool transparent = material.shading == Shading::Transparent;
   applyState(transparent ? (material.doubleSided ? State::TransparentTwoSided : State::Transparent)
                          : (material.doubleSided ? State::OpaqueTwoSided : State::Opaque));
-  const GlProgram& program = material.shading == Shading::Unlit ? *unlit_ : *lit_;
+  // The unlit shading too: one program, one set of compiled variants.
+  const GlProgram& program = *lit_;
   useProgram(program);
   const Uniforms& u = program.uniforms();
+  glUniform1i(u.unlit, material.shading == Shading::Unlit ? 1 : 0);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   setLightingUniforms(u);
   setColour(u.colour, material.colour);

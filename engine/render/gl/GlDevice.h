@@ -79,7 +79,7 @@ class GlDevice final : public RenderDevice {
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  std::unique_ptr<GlProgram> lit_, unlit_, outline_, sky_, billboard_, ui_, stretch_;
+  std::unique_ptr<GlProgram> lit_, outline_, sky_, billboard_, ui_, stretch_;
   GlMeshCache meshes_;
   GlTextureCache textures_;
   Lighting lighting_;

@@ -33,6 +33,30 @@ void release(const GpuMesh& gpu) {
 
 GlMeshCache::~GlMeshCache() {
   for (auto& [id, gpu] : entries_) release(gpu);
+  if (fill_[0] != 0) glDeleteBuffers(3, fill_);
+}
+
+void GlMeshCache::fillIn(int location, std::size_t vertices) {
+  if (fill_[0] == 0) glGenBuffers(3, fill_);
+  if (vertices > fillVertices_) {
+    // Grown in place: meshes already pointing here see the longer store.
+    fillVertices_ = std::max(vertices, fillVertices_ * 2);
+    const std::vector<glm::vec3> up(fillVertices_, glm::vec3(0.0f, 1.0f, 0.0f));
+    const std::vector<glm::vec4> white(fillVertices_, glm::vec4(1.0f));
+    const std::vector<glm::vec2> zero(fillVertices_, glm::vec2(0.0f));
+    glBindBuffer(GL_ARRAY_BUFFER, fill_[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(up.size() * sizeof(up[0])), up.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, fill_[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(white.size() * sizeof(white[0])), white.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, fill_[2]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(zero.size() * sizeof(zero[0])), zero.data(), GL_STATIC_DRAW);
+  }
+  // The same values as the constant defaults the device sets (GlDevice's constructor).
+  const int slot = location == shaders::kNormal ? 0 : location == shaders::kColour ? 1 : 2;
+  const int components = slot == 0 ? 3 : slot == 1 ? 4 : 2;
+  glBindBuffer(GL_ARRAY_BUFFER, fill_[slot]);
+  glEnableVertexAttribArray(static_cast<GLuint>(location));
+  glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
 const GpuMesh* GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
@@ -70,6 +94,10 @@ void GlMeshCache::upload(GpuMesh& gpu, const Mesh& mesh) {
   attribute(gpu.buffers[Normals], shaders::kNormal, 3, mesh.normals());
   attribute(gpu.buffers[Colours], shaders::kColour, 4, mesh.colours());
   attribute(gpu.buffers[Uvs], shaders::kUv, 2, mesh.uvs());
+  const std::size_t vertices = mesh.positions().size();
+  if (mesh.normals().empty()) fillIn(shaders::kNormal, vertices);
+  if (mesh.colours().empty()) fillIn(shaders::kColour, vertices);
+  if (mesh.uvs().empty()) fillIn(shaders::kUv, vertices);
   glDisableVertexAttribArray(shaders::kSmoothNormal);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.buffers[Indices]);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),

@@ -41,8 +41,15 @@ class GlMeshCache {
  private:
   void upload(GpuMesh& gpu, const Mesh& mesh);
   void uploadSmoothNormals(GpuMesh& gpu, const Mesh& mesh);
+  /// Points an attribute a mesh lacks at shared default values, one per vertex.
+  void fillIn(int location, std::size_t vertices);
 
   std::unordered_map<std::uint64_t, GpuMesh> entries_;
+  // Normals, colours and uvs for meshes without their own: every mesh then has
+  // the same vertex layout, which a software rasteriser compiles once rather
+  // than once per combination of attributes.
+  GLuint fill_[3] = {};
+  std::size_t fillVertices_ = 0;
   // Scratch for smoothing, kept between uploads.
   std::vector<std::uint32_t> order_;
   std::vector<glm::ivec3> keys_;

@@ -70,6 +70,7 @@ void GlProgram::findUniforms() {
                at("uAmbientGround"), at("uRimColour"),  at("uRimStrength"),    at("uCameraPos"),
                at("uViewport"),    at("uRight"),          at("uUp"),
                at("uRound"),       at("uTop"),          at("uBottom")};
+  uniforms_.unlit = at("uUnlit");
   // Every sampler reads texture unit 0.
   if (uniforms_.texture >= 0) {
     glUseProgram(id_);

@@ -14,6 +14,7 @@ struct Uniforms {
   GLint viewport = -1;
   GLint right = -1, up = -1, round = -1;
   GLint top = -1, bottom = -1;
+  GLint unlit = -1;  // set after the others, by name
 };
 
 class GlProgram {

@@ -28,29 +28,6 @@ inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
   "  return dot(a, cof[0]) < 0.0 ? -cof : cof;\n"                         \
   "}\n"
 
-// Instanced: gl_InstanceID picks the model matrix.
-inline constexpr const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColour;
-out vec2 vUv;
-)" CF_INSTANCING_GLSL R"(
-void main() {
-  mat4 model = uModels[gl_InstanceID];
-  vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = normalMatrixOf(model) * aNormal;
-  vColour = aColour;
-  vUv = aUv;
-  gl_Position = uViewProjection * world;
-}
-)";
-
 // The lit program's vertex stage: the sun and the hemisphere ambient are
 // lit per vertex, for the front and the back of the face (two-sided
 // materials show both), which on our smooth, small shapes cannot be told
@@ -90,8 +67,10 @@ void main() {
 )";
 
 // Base colour times the vertex light, plus the rim where a material asks for
-// it (view dependent, so per pixel); also the transparent program (blended).
-// Medium precision but for positions.
+// it (view dependent, so per pixel); also the transparent program (blended),
+// and the unlit one (uUnlit: the base colour alone), so that a software
+// rasteriser compiles one set of variants for all three where it would
+// compile one for each. Medium precision but for positions.
 inline constexpr const char* kLitFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
@@ -105,9 +84,14 @@ uniform sampler2D uTexture;
 uniform vec3 uRimColour;
 uniform float uRimStrength;
 uniform highp vec3 uCameraPos;
+uniform bool uUnlit;
 out vec4 fragColour;
 void main() {
   vec4 base = uColour * vColour * texture(uTexture, vUv);
+  if (uUnlit) {
+    fragColour = base;
+    return;
+  }
   vec3 colour = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
   if (uRimStrength > 0.0) {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
@@ -116,20 +100,6 @@ void main() {
     colour += uRimColour * (edge * edge * edge * uRimStrength);  // pow() costs a software rasteriser dearly
   }
   fragColour = vec4(colour, base.a);
-}
-)";
-
-inline constexpr const char* kUnlitFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColour;
-in vec2 vUv;
-uniform vec4 uColour;
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() {
-  fragColour = uColour * vColour * texture(uTexture, vUv);
 }
 )";
 

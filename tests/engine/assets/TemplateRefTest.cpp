@@ -97,6 +97,79 @@ TEST_F(TemplateRefTest, ABadLevelFileIsReportedWhenTheListLoads) {
   }
 }
 
+// A store that does not check named templates on load finds a bad level when it is
+// first used: get() gives nothing and problems() says why, each time it is asked.
+TEST_F(TemplateRefTest, UncheckedOnLoadABadLevelIsRefusedWhenUsed) {
+  struct Case {
+    const char* text;  // level 1's file, or nullptr for none
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"({"name": "L", "components": [{"type": "FixtureLevel", "number": "two"}]})",
+       "levels/l1.json: L: components[FixtureLevel].number: expects an integer"},
+      {R"({"name": "L"})", "levels/l1.json: -: -: no FixtureLevel on the root"},
+      {"{ not json", "levels/l1.json: -: -: invalid JSON"},
+      {R"({"name": "L", "components": [{"type": "FixtureLevel", "number": 2}], "children": [{"template": "bad.json"}]})",
+       "bad.json: B: components[FixtureLevel].number: expects an integer"},
+  };
+  write("bad.json", R"({"name": "B", "components": [{"type": "FixtureLevel", "number": "x"}]})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    Scene scene;
+    AssetStore store(scene);
+    store.checkNamedTemplatesOnLoad(false);
+    writeLevel(0, 1);
+    write(level(1), c.text);
+    write(level(2), R"({"name": "L", "components": [{"type": "FixtureLevel", "number": 3}], "children": [{"template": "bad.json"}]})");
+    write("scene.json", R"({"name": "Scene", "components": [{"type": "FixtureShelf", "levels": ["template:levels/l0.json", "template:levels/l1.json", "template:levels/l2.json"]}]})");
+    store.load(dir_);
+    GameObject* root = store.loadTemplate("scene.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(store.problems().empty()) << store.problems().front();
+    FixtureShelf& shelf = *root->getComponent<FixtureShelf>();
+    EXPECT_FALSE(store.isTemplateBuilt(level(1)));
+    EXPECT_EQ(shelf.levels[0]->number, 1);
+    EXPECT_TRUE(shelf.levels[0].problems().empty());
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(shelf.levels[1].get(), nullptr);
+      const std::vector<std::string> why = shelf.levels[1].problems();
+      ASSERT_EQ(why.size(), 1u);
+      EXPECT_EQ(why[0].rfind(c.problem, 0), 0u) << why[0];
+    }
+    // Nesting a template already found bad makes the nesting one bad too.
+    EXPECT_EQ(shelf.levels[2].get(), nullptr);
+    EXPECT_FALSE(shelf.levels[2].problems().empty());
+  }
+  Scene scene;
+  AssetStore store(scene);
+  store.checkNamedTemplatesOnLoad(false);
+  fs::remove(dir_ / level(1));
+  store.load(dir_);
+  store.loadTemplate("scene.json");
+  ASSERT_EQ(store.problems().size(), 1u);
+  EXPECT_EQ(store.problems()[0], "scene.json: Scene: components[FixtureShelf].levels[1]: no template file levels/l1.json");
+}
+
+// Read ahead on a worker, a level builds as one read on use would, bad text included.
+TEST_F(TemplateRefTest, APrefetchedLevelBuildsAsAReadOneWould) {
+  writeLevel(0, 1);
+  write(level(1), "{ not json");
+  FixtureShelf* shelf = loadShelf(2);
+  ASSERT_NE(shelf, nullptr);
+  shelf->levels[0].prefetch();
+  shelf->levels[1].prefetch();
+  EXPECT_FALSE(store_.isTemplateBuilt(level(0)));
+  EXPECT_EQ(shelf->levels[0]->number, 1);
+  EXPECT_EQ(shelf->levels[1].get(), nullptr);
+  EXPECT_NE(problems().find("levels/l1.json: -: -: invalid JSON"), std::string::npos) << problems();
+  // Released after the file changed: a read begun before is not used.
+  shelf->levels[0].release();
+  shelf->levels[0].prefetch();
+  writeLevel(0, 7);
+  shelf->levels[0].release();
+  EXPECT_EQ(shelf->levels[0]->number, 7);
+}
+
 TEST_F(TemplateRefTest, OnlyTheLastFewLevelsUsedStayBuilt) {
   const int n = int(AssetStore::kLoosePrototypes) + 4;
   for (int i = 0; i < n; ++i) writeLevel(i, i);

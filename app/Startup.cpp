@@ -1,0 +1,27 @@
+#include "app/Startup.h"
+
+#include <future>
+
+#include "engine/async/Background.h"
+
+namespace app {
+
+bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& openWindow, std::string& error) {
+  std::string loadError;
+  auto loading = std::async(cf::kBackgroundLaunch, [&session, &loadError] { return session.loadData(loadError); });
+  glm::ivec2 size{0};
+  try {
+    size = openWindow();
+  } catch (...) {
+    loading.wait();
+    throw;
+  }
+  if (!loading.get()) {
+    error = loadError;
+    return false;
+  }
+  session.setScreenSize(size.x, size.y);
+  return session.startScene(error);
+}
+
+}  // namespace app
