@@ -4,7 +4,7 @@
 // - BM_Boot: boot (every level file is checked) and the first frame (the first
 //   level built and copied); heap in use afterwards (mallinfo2). Target: flat in N.
 // - BM_LevelSwitch: frames rendered off screen at 540x960 before Start, with a
-//   switch to the next level every 30 frames; p95 of the switch frames, and of
+//   switch to the next level every 100 frames; p95 of the switch frames, and of
 //   the two frames after them, against the p95 of the others, and the
 //   allocations of a switch frame. Target: at most twice.
 #include <benchmark/benchmark.h>
@@ -127,7 +127,8 @@ void BM_LevelSwitch(benchmark::State& state) {
   cf::Runtime& rt = session.runtime();
   rt.screen() = {540, 960};
   cf::SceneRenderer renderer(rt, device);
-  constexpr int kSwitches = 12, kBetween = 30;
+  // Long enough for the next level to be built before the switch, as on the start screen.
+  constexpr int kSwitches = 12, kBetween = LevelManager::kPrebuildAfterFrames + 10;
   for (auto _ : state) {
     std::vector<double> normal, switching, after;
     std::vector<double> allocations, allThreads, loadAllocs, stepAllocs, renderAllocs;

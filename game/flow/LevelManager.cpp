@@ -58,9 +58,16 @@ bool LevelManager::LoadLevel(int index) {
   if (MainPanel* panel = UIManager::Instance().mainPanel().get()) panel->SetTitleText(index);
   cf::Settings::get().setInt(Data::CURRENTLEVEL, index);
   ChangeSkyBox::Instance().ChangeSky(index);
-  // The next level's file is read meanwhile, off the frame that will switch to it.
+  // The next level's file is read meanwhile on a worker, and built in update().
   levelList[static_cast<size_t>(NextLevelIndex())].prefetch();
+  prebuildIn_ = kPrebuildAfterFrames;
   return true;
+}
+
+// Counted in frames, not time, so that headless runs build at the same moment every time.
+void LevelManager::update() {
+  if (prebuildIn_ == 0 || --prebuildIn_ > 0) return;
+  if (HasLevel(NextLevelIndex())) levelList[static_cast<size_t>(NextLevelIndex())].get();
 }
 
 void LevelManager::RemoveCurrentLevel() {

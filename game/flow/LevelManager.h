@@ -33,6 +33,11 @@ class LevelManager : public MonoSingleton<LevelManager> {
 
   /// Every launch begins at level index 0.
   void start() override;
+  /// Builds the next level's template a while after a load, on the start
+  /// screen rather than in the frame that switches to it.
+  void update() override;
+  /// Frames after a load before the next level is built: past the coin flight.
+  static constexpr int kPrebuildAfterFrames = 90;
   /// Developer reloads: the first frame loads `index` instead (0 when out of range).
   void resumeAt(int index) { resumeIndex_ = index; }
 
@@ -43,4 +48,5 @@ class LevelManager : public MonoSingleton<LevelManager> {
   cf::Ref<Level> currentLevel_;
   int currentLevelIndex_ = 0;
   int resumeIndex_ = 0;
+  int prebuildIn_ = 0;  // frames until the next level is built; 0 when nothing waits
 };
