@@ -211,15 +211,19 @@ void GameWindow::render(cf::Runtime& runtime) {
     if (loading_.valid()) resources_ = loading_.get();
     renderer_.reset();
     renderer_ = std::make_unique<cf::SceneRenderer>(runtime, *device_, resources_);
+    // On screen the scene's scale follows the frame times; off screen it stays fixed.
+    if (pacer_) renderer_->enableDynamicResolution();
     rendererFor_ = &runtime;
   }
   syncScreen(runtime);
+  drawStart_ = std::chrono::steady_clock::now();
   renderer_->render();
 }
 
 void GameWindow::present() {
   device_->swap();
   if (!pacer_) return;
+  if (renderer_) renderer_->frameTook(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart_).count());
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (const double wait = pacer_->afterPresent(now); wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

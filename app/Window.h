@@ -9,6 +9,7 @@
 //     window.present();              // swaps
 //   }
 //   runtime.quit();
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -86,6 +87,7 @@ class GameWindow {
   std::unique_ptr<cf::SceneRenderer> renderer_;
   std::unique_ptr<cf::FramePacer> pacer_;  // on screen only
   cf::Runtime* rendererFor_ = nullptr;  // the runtime renderer_ draws
+  std::chrono::steady_clock::time_point drawStart_{};  // of the frame being drawn
   Pointer pointer_ = Pointer::None;     // what holds the primary pointer down
   SDL_FingerID finger_ = 0;             // the primary finger while pointer_ is Finger
   cf::Vec2 lastPixel_{0};

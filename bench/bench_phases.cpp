@@ -8,13 +8,15 @@
 // The floor: each frame's draw stream is recorded and sent again at once from
 // the record (no runtime, no scene walk; the same device, programs and state),
 // swapped and finished. Every phase reports the game's figures and the
-// replay's side by side, in the same run.
+// replay's side by side, in the same run; then frames that only stretch the
+// kept scene over the drawable (stretchOnly), the least a frame costs there.
 //
-//   bench_phases [--level N] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N]
+//   bench_phases [--level N] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N] [--dynamic]
 // prints one JSON object per level on stdout. --scene-pixels sets the 3D
 // scene's pixel budget (0: always full size) to compare with the default;
-// --frames stops after that many timed frames. Target: p95 at most 16.7 ms in
-// every phase.
+// --frames stops after that many timed frames; --dynamic lets the scene's
+// scale follow the frame times, as on screen (the scales used are reported).
+// Target: p95 at most 16.7 ms in every phase.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -57,6 +59,7 @@ struct Args {
   int hold = 120;  // frames spent before Start and on the win panel
   double scenePixels = cf::SceneRenderer::kScenePixelBudget;
   int frames = 1 << 30;
+  bool dynamic = false;
 };
 
 double msSince(Clock::time_point start) {
@@ -88,6 +91,24 @@ std::string figures(std::vector<double> ms) {
 double p95Of(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+// Frames with nothing in them but the kept scene stretched over the drawable
+// (when the scene is scaled), swapped and finished: what any frame at this
+// size and scale pays before it draws a thing.
+std::vector<double> stretchOnly(cf::GlDevice& device, float scale) {
+  std::vector<double> ms;
+  device.setSceneScale(scale);
+  device.holdScene(true);
+  for (int i = 0; i < 60; ++i) {
+    const auto start = Clock::now();
+    device.beginFrame();
+    device.endFrame();
+    finish(device);
+    if (i >= 5) ms.push_back(msSince(start));
+  }
+  device.holdScene(false);
+  return ms;
 }
 
 const char* phaseOf(Bot::Stage stage, double sinceMerge) {
@@ -128,6 +149,8 @@ bool playLevel(int level, const Args& args) {
   cf::Runtime& rt = session.runtime();
   cf::SceneRenderer renderer(rt, capture);
   renderer.setScenePixelBudget(args.scenePixels);
+  if (args.dynamic) renderer.enableDynamicResolution();
+  std::vector<double> scales;
   Bot bot(rt, level, *picks, true);
   std::map<std::string, Series> phases;
   Series all;
@@ -146,6 +169,7 @@ bool playLevel(int level, const Args& args) {
     renderer.render();
     finish(capture);
     const double gameMs = msSince(start);
+    renderer.frameTook(gameMs / 1000.0);
 
     const auto replayStart = Clock::now();
     capture.replay();
@@ -156,12 +180,14 @@ bool playLevel(int level, const Args& args) {
     phases[phase].game.push_back(gameMs);
     phases[phase].replay.push_back(replayMs);
     all.game.push_back(gameMs);
+    scales.push_back(capture.stats().sceneSize.y / double(args.height));
     all.replay.push_back(replayMs);
   }
   if (bot.outcome() != "win" && int(all.game.size()) < args.frames) {
     std::fprintf(stderr, "bench_phases: level %d: the bot did not win: %s\n", level, bot.failure().c_str());
     return false;
   }
+  const std::vector<double> stretch = stretchOnly(device, capture.sceneScale());
   std::printf("{\"level\": %d, \"size\": \"%dx%d\", \"picks\": \"%s\", \"phases\": {", level, args.width, args.height,
               kPicks[level - 1]);
   bool first = true;
@@ -174,7 +200,8 @@ bool playLevel(int level, const Args& args) {
                 figures(s.game).c_str(), figures(s.replay).c_str(), floor > 0 ? p95Of(s.game) / floor : 0.0);
     first = false;
   }
-  std::printf("}, \"all\": {\"game\": %s, \"replay\": %s}}\n", figures(all.game).c_str(), figures(all.replay).c_str());
+  std::printf("}, \"all\": {\"game\": %s, \"replay\": %s}, \"sceneScale\": %s, \"stretchOnly\": %s}\n",
+              figures(all.game).c_str(), figures(all.replay).c_str(), figures(scales).c_str(), figures(stretch).c_str());
   std::fflush(stdout);
   return true;
 }
@@ -193,6 +220,9 @@ bool parse(int argc, char** argv, Args& a) {
       a.scenePixels = std::atof(value);
     } else if (arg == "--frames" && value) {
       a.frames = std::atoi(value);
+    } else if (arg == "--dynamic") {
+      a.dynamic = true;
+      continue;
     } else {
       return false;
     }
@@ -208,7 +238,8 @@ int main(int argc, char** argv) {
   Args args;
   if (!parse(argc, argv, args)) {
     std::fprintf(stderr,
-                 "usage: bench_phases [--level 1..%d] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N]\n",
+                 "usage: bench_phases [--level 1..%d] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N] "
+                 "[--dynamic]\n",
                  kLevels);
     return 2;
   }

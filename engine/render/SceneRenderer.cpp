@@ -138,6 +138,30 @@ float SceneRenderer::sceneScaleFor(glm::ivec2 drawable, double budget) {
   return std::max(float(steps / 32.0), RenderDevice::kMinSceneScale);
 }
 
+void SceneRenderer::enableDynamicResolution(const DynamicResolution::Settings& settings) {
+  dynamicSettings_ = settings;
+  dynamic_.reset();
+  dynamicFor_ = glm::ivec2(-1);
+}
+
+void SceneRenderer::frameTook(double seconds) {
+  if (dynamic_ && !device_.stats().sceneHeld) dynamic_->observe(seconds);
+}
+
+float SceneRenderer::sceneScale(glm::ivec2 drawable) {
+  const float fixed = sceneScaleFor(drawable, scenePixelBudget_);
+  if (!dynamicSettings_) return fixed;
+  if (!dynamic_ || dynamicFor_ != drawable) {
+    // A new size starts again from its budget.
+    DynamicResolution::Settings settings = *dynamicSettings_;
+    settings.floor = std::max(settings.floor, std::max(fixed * 0.5f, RenderDevice::kMinSceneScale));
+    settings.ceiling = 1.0f;
+    dynamic_.emplace(fixed, settings);
+    dynamicFor_ = drawable;
+  }
+  return dynamic_->scale();
+}
+
 void SceneRenderer::render() {
   const glm::ivec2 size = device_.drawableSize();
   const Screen& screen = runtime_.screen();
@@ -150,7 +174,7 @@ void SceneRenderer::render() {
   runtime_.scene().findAll(particles_);
 
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
-  device_.setSceneScale(sceneScaleFor(size, scenePixelBudget_));
+  device_.setSceneScale(sceneScale(size));
   // Under a full-screen panel the world stands still: its last image is kept
   // rather than drawn again under the backdrop.
   device_.holdScene(collectUi());
@@ -174,7 +198,7 @@ void SceneRenderer::render() {
 struct SceneRenderer::View {
   Mat4 matrix;
   Frustum frustum;
-  float pixelsPerUnit;  // on screen, per world unit at depth 1
+  float pixelsPerUnit;  // in the scene as drawn (scaled or not), per world unit at depth 1
 };
 
 bool SceneRenderer::visibleMesh(const Renderer& r, const View& view, MeshDraw& draw) const {
@@ -194,7 +218,9 @@ void SceneRenderer::drawWorld(const Camera& camera, glm::ivec2 size, glm::vec4 s
   const float aspect = float(std::max(size.x, 1)) / float(std::max(size.y, 1));
   const Mat4 projection = camera.projectionMatrix(aspect);
   const Mat4 viewMatrix = camera.viewMatrix();
-  const View view{viewMatrix, Frustum(projection * viewMatrix), projection[1][1] * float(size.y) * 0.5f};
+  // Coarser stand-ins are chosen by the pixels the scene is drawn with, which a scaled scene has fewer of.
+  const float sceneHeight = float(std::max(device_.stats().sceneSize.y, 1));
+  const View view{viewMatrix, Frustum(projection * viewMatrix), projection[1][1] * sceneHeight * 0.5f};
   device_.setCamera(view.matrix, projection);
   device_.setLighting(lightingOf(runtime_.findService<RenderSettings>()));
   gatherMeshes(view);
@@ -350,7 +376,7 @@ void SceneRenderer::drawWidget(const UiSystem::Widget& w) {
     if (image->sprite && !image->sprite->empty()) {
       device_.drawRect(rect, image->color, image->sprite.get());
     } else {
-      resources_->shapes.draw(device_, image->shape, rect, image->color);
+      resources_->shapes.draw(device_, image->shape, rect, image->color, image->cornerRadius * w.pixelsPerUnit);
     }
   }
   if (w.text != nullptr) drawText(*w.text, rect, w.pixelsPerUnit);

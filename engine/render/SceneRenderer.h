@@ -5,10 +5,12 @@
 // after each Runtime::step; pending screen captures are written right after.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/gl/RenderDevice.h"
 #include "engine/ui/Ui.h"
@@ -69,6 +71,16 @@ class SceneRenderer {
   /// fits (or the budget is 0), else the largest step of 1/32 below it.
   static float sceneScaleFor(glm::ivec2 drawable, double budget);
 
+  /// From now on the scene's scale follows the frame times given to frameTook
+  /// (on screen; headless runs and shots keep the fixed one): it starts at the
+  /// pixel budget's scale and stays between half of it and full size.
+  void enableDynamicResolution(const DynamicResolution::Settings& settings = {});
+  /// How long the last frame took from render() to being shown. Frames whose
+  /// world was kept under a panel say nothing about drawing it and are skipped.
+  void frameTook(double seconds);
+  /// The dynamic scale, or nullptr while the scale is fixed.
+  const DynamicResolution* dynamicResolution() const { return dynamic_ ? &*dynamic_ : nullptr; }
+
  private:
   struct MeshDraw {
     const Mesh* mesh;
@@ -93,6 +105,8 @@ class SceneRenderer {
   /// nothing, or out of sight.
   bool visibleMesh(const Renderer& r, const View& view, MeshDraw& draw) const;
 
+  /// The scale this frame's scene is drawn at.
+  float sceneScale(glm::ivec2 drawable);
   void drawWorld(const Camera& camera, glm::ivec2 size, glm::vec4 skyTop, glm::vec4 skyBottom);
   void gatherMeshes(const View& view);
   void drawOutlines(const Camera& camera, const View& view, float drawableHeight);
@@ -111,6 +125,9 @@ class SceneRenderer {
   std::shared_ptr<const Resources> resources_;
   glm::ivec2 laidOutFor_{-1};  // screen size of the last UI layout made here
   double scenePixelBudget_ = kScenePixelBudget;
+  std::optional<DynamicResolution::Settings> dynamicSettings_;
+  std::optional<DynamicResolution> dynamic_;  // for dynamicFor_
+  glm::ivec2 dynamicFor_{-1};
   bool warnedScreen_ = false;
 
   // Scratch reused every frame.

@@ -143,27 +143,66 @@ Rect ShapeAtlas::uv(UiShape shape) const {
 
 Rect ShapeAtlas::particleUv() const { return wholeCell(kDot); }
 
-void ShapeAtlas::draw(RenderDevice& device, int shape, const Rect& rect, glm::vec4 colour) const {
-  if (shape == int(UiShape::RoundedRect)) return drawRoundedRect(device, rect, roundedCornerRadius(rect), colour);
+void ShapeAtlas::draw(RenderDevice& device, int shape, const Rect& rect, glm::vec4 colour, float cornerRadius) const {
+  if (shape == int(UiShape::RoundedRect))
+    return drawRoundedRect(device, rect, cornerRadius > 0.0f ? cornerRadius : roundedCornerRadius(rect), colour);
+  if (shape == int(UiShape::Circle)) return drawCircle(device, rect, colour);
   const UiShape s = shape >= 0 && shape <= int(UiShape::RightArrow) ? UiShape(shape) : UiShape::Rect;
-  device.drawRect(rect, colour, &image_, uv(s));
+  // A plain rectangle needs no texel: the device draws it flat.
+  device.drawRect(rect, colour, s == UiShape::Rect ? nullptr : &image_, uv(s));
 }
 
 void ShapeAtlas::drawRoundedRect(RenderDevice& device, const Rect& rect, float radius, glm::vec4 colour) const {
   const float r = std::min({radius, rect.width * 0.5f, rect.height * 0.5f});
-  if (r < 1.0f) return device.drawRect(rect, colour, &image_, uv(UiShape::Rect));
-  // Corners are the disc's quarters; edges and middle stretch its centre line.
+  if (r < 1.0f) return device.drawRect(rect, colour);
+  // Corners are the disc's quarters; the rest is plain: a middle band and a
+  // strip above and below it, side by side, so no pixel is drawn twice.
   const Rect edge = cellUv(kDisc, kCentre - kRadius, kCentre - kRadius, kCentre + kRadius, kCentre + kRadius);
-  const float us[4] = {edge.x, edge.x + edge.width * 0.5f, edge.x + edge.width * 0.5f, edge.x + edge.width};
-  const float vs[4] = {edge.y, edge.y + edge.height * 0.5f, edge.y + edge.height * 0.5f, edge.y + edge.height};
-  const float xs[4] = {rect.x, rect.x + r, rect.x + rect.width - r, rect.x + rect.width};
-  const float ys[4] = {rect.y, rect.y + r, rect.y + rect.height - r, rect.y + rect.height};
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      const Rect quad{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-      if (quad.width <= 0.0f || quad.height <= 0.0f) continue;
-      device.drawRect(quad, colour, &image_, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]});
+  const float halfU = edge.width * 0.5f, halfV = edge.height * 0.5f;
+  const float right = rect.x + rect.width - r, top = rect.y + rect.height - r;
+  device.drawRect({rect.x, rect.y, r, r}, colour, &image_, {edge.x, edge.y, halfU, halfV});
+  device.drawRect({right, rect.y, r, r}, colour, &image_, {edge.x + halfU, edge.y, halfU, halfV});
+  device.drawRect({rect.x, top, r, r}, colour, &image_, {edge.x, edge.y + halfV, halfU, halfV});
+  device.drawRect({right, top, r, r}, colour, &image_, {edge.x + halfU, edge.y + halfV, halfU, halfV});
+  if (rect.width > 2.0f * r) {
+    device.drawRect({rect.x + r, rect.y, rect.width - 2.0f * r, r}, colour);
+    device.drawRect({rect.x + r, top, rect.width - 2.0f * r, r}, colour);
+  }
+  if (rect.height > 2.0f * r) device.drawRect({rect.x, rect.y + r, rect.width, rect.height - 2.0f * r}, colour);
+}
+
+// A big disc in bands: each band's middle, well inside the rim, is plain; only
+// its two ends, where the rim crosses it, fetch the baked disc. Small discs
+// are one quad.
+void ShapeAtlas::drawCircle(RenderDevice& device, const Rect& rect, glm::vec4 colour) const {
+  const Rect cell = wholeCell(kDisc);
+  if (std::min(rect.width, rect.height) < kBandedDiscPixels) return device.drawRect(rect, colour, &image_, cell);
+  // In units of the cell's half size: the disc's radius, and a rim the filtered edge stays inside.
+  const float radius = kRadius / kCentre;
+  const float rim = 3.0f / kCentre;
+  auto chord = [radius](float v) { return v >= radius ? 0.0f : std::sqrt(radius * radius - v * v); };
+  auto piece = [&](float u0, float u1, float v0, float v1, bool plain) {
+    const Rect at{rect.x + (u0 + 1.0f) * 0.5f * rect.width, rect.y + (v0 + 1.0f) * 0.5f * rect.height,
+                  (u1 - u0) * 0.5f * rect.width, (v1 - v0) * 0.5f * rect.height};
+    if (plain) return device.drawRect(at, colour);
+    device.drawRect(at, colour, &image_,
+                    {cell.x + (u0 + 1.0f) * 0.5f * cell.width, cell.y + (v0 + 1.0f) * 0.5f * cell.height,
+                     (u1 - u0) * 0.5f * cell.width, (v1 - v0) * 0.5f * cell.height});
+  };
+  for (int band = 0; band < kDiscBands; ++band) {
+    const float v0 = -1.0f + 2.0f * float(band) / kDiscBands, v1 = -1.0f + 2.0f * float(band + 1) / kDiscBands;
+    // The band's nearest and farthest rows from the centre bound where the rim crosses it.
+    const float near = v0 < 0.0f && v1 > 0.0f ? 0.0f : std::min(std::abs(v0), std::abs(v1));
+    const float far = std::max(std::abs(v0), std::abs(v1));
+    const float outer = std::min(chord(near) + rim, 1.0f), inner = chord(far) - rim;
+    if (outer <= rim) continue;  // wholly outside the disc
+    if (inner <= 0.0f) {
+      piece(-outer, outer, v0, v1, false);
+      continue;
     }
+    piece(-outer, -inner, v0, v1, false);
+    piece(-inner, inner, v0, v1, true);
+    piece(inner, outer, v0, v1, false);
   }
 }
 

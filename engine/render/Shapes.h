@@ -26,11 +26,19 @@ class ShapeAtlas {
   /// White dot fading out to the rim, for particles drawn on the UI.
   Rect particleUv() const;
 
-  /// Draws a shape stretched over `rect` (a rounded rectangle keeps round corners).
+  /// Draws a shape stretched over `rect` (a rounded rectangle keeps round corners
+  /// of `cornerRadius` pixels, or roundedCornerRadius(rect) when that is 0).
   /// Shapes outside 0..5 draw as a plain rectangle.
-  void draw(RenderDevice& device, int shape, const Rect& rect, glm::vec4 colour) const;
-  /// Nine quads: corners of `radius` pixels (clamped to half the shorter side).
+  void draw(RenderDevice& device, int shape, const Rect& rect, glm::vec4 colour, float cornerRadius = 0) const;
+  /// Seven quads that never overlap: four corners of `radius` pixels (clamped to
+  /// half the shorter side) from the baked disc, the rest plain (no texture).
   void drawRoundedRect(RenderDevice& device, const Rect& rect, float radius, glm::vec4 colour) const;
+  /// The disc stretched over `rect`: one quad when small, else bands whose
+  /// middles are plain and whose ends show the baked rim.
+  void drawCircle(RenderDevice& device, const Rect& rect, glm::vec4 colour) const;
+  /// Discs at least this many pixels across are drawn in bands.
+  static constexpr float kBandedDiscPixels = 96;
+  static constexpr int kDiscBands = 16;
 
  private:
   Image image_;

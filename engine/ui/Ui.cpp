@@ -26,6 +26,7 @@ CF_COMPONENT(UiImage) {
   t.field("color", &UiImage::color)
       .field("sprite", &UiImage::sprite)
       .field("shape", &UiImage::shape)
+      .field("cornerRadius", &UiImage::cornerRadius).atLeast(0).atMost(10000)
       .field("raycastTarget", &UiImage::raycastTarget);
 }
 CF_COMPONENT(Text) {

@@ -107,6 +107,8 @@ class UiImage : public Component {
   std::shared_ptr<Image> sprite;
   /// 0 rectangle, 1 rounded rectangle, 2 circle, 3 coin, 4 left arrow, 5 right arrow.
   int shape = 0;
+  /// A rounded rectangle's corner radius in canvas units; 0: a quarter of its shorter side.
+  float cornerRadius = 0;
   /// Takes presses (and blocks taps behind it).
   bool raycastTarget = false;
   void awake() override;

@@ -40,11 +40,12 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
   context_->makeCurrent();
   using namespace shaders;
-  lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
+  lit_ = std::make_unique<GlProgram>("lit", kLitColourVertex, kLitColourFragment);
   outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
   sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
   billboard_ = std::make_unique<GlProgram>("billboard", kBillboardVertex, kBillboardFragment);
   ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
+  uiFlat_ = std::make_unique<GlProgram>("ui flat", kUiVertex, kUiFlatFragment);
   stretch_ = std::make_unique<GlProgram>("stretch", kStretchVertex, kStretchFragment);
   createBuffers();
   // Values of attributes a mesh does not have (VAOs leave them disabled).
@@ -269,6 +270,16 @@ void GlDevice::applyState(State state) {
   }
 }
 
+// A texture costs a fetch a pixel: materials without one get the program without it.
+const GlProgram& GlDevice::meshProgram(const Material& material) {
+  if (material.texture == nullptr || material.texture->empty()) return *lit_;
+  if (!litTextured_) {
+    litTextured_ = std::make_unique<GlProgram>("lit textured", shaders::kLitVertex, shaders::kLitFragment);
+    program_ = 0;  // compiling bound the new program to set its sampler
+  }
+  return *litTextured_;
+}
+
 void GlDevice::setWinding(const glm::mat4& model) {
   const bool clockwise = mirrored_ != mirrors(model);
   if (clockwise != clockwise_) {
@@ -319,7 +330,7 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
   applyState(transparent ? (material.doubleSided ? State::TransparentTwoSided : State::Transparent)
                          : (material.doubleSided ? State::OpaqueTwoSided : State::Opaque));
   // The unlit shading too: one program, one set of compiled variants.
-  const GlProgram& program = *lit_;
+  const GlProgram& program = meshProgram(material);
   useProgram(program);
   const Uniforms& u = program.uniforms();
   glUniform1i(u.unlit, material.shading == Shading::Unlit ? 1 : 0);
@@ -402,10 +413,13 @@ void GlDevice::pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 
 void GlDevice::flushUi() {
   if (uiBatch_.empty()) return;
   applyState(State::Ui);
-  useProgram(*ui_);
-  glUniform2f(ui_->uniforms().viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, uiTexture_);
+  const GlProgram& program = uiTexture_ != 0 ? *ui_ : *uiFlat_;
+  useProgram(program);
+  glUniform2f(program.uniforms().viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
+  if (uiTexture_ != 0) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiTexture_);
+  }
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(UiVertex)), uiBatch_.data());
@@ -414,7 +428,9 @@ void GlDevice::flushUi() {
 }
 
 void GlDevice::doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) {
-  pushQuad(textures_.get(texture, frame()), {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+  // A plain quad goes to the program that fetches no texel.
+  const bool plain = texture == nullptr || texture->empty();
+  pushQuad(plain ? 0 : textures_.get(texture, frame()), {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height},
            {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, colour);
 }
 

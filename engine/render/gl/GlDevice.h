@@ -69,6 +69,8 @@ class GlDevice final : public RenderDevice {
   void createUiBuffers();
   void applyState(State state);
   void useProgram(const GlProgram& program);
+  /// The program for a material's mesh; the textured one is compiled on first use.
+  const GlProgram& meshProgram(const Material& material);
   /// Front faces for a model: a mirroring view or model turns them clockwise.
   void setWinding(const glm::mat4& model);
   /// Draws `count` copies from uModels (and uWidths) as already set.
@@ -79,7 +81,8 @@ class GlDevice final : public RenderDevice {
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  std::unique_ptr<GlProgram> lit_, outline_, sky_, billboard_, ui_, stretch_;
+  std::unique_ptr<GlProgram> lit_, outline_, sky_, billboard_, ui_, uiFlat_, stretch_;
+  std::unique_ptr<GlProgram> litTextured_;  // made when a textured material first shows
   GlMeshCache meshes_;
   GlTextureCache textures_;
   Lighting lighting_;
@@ -103,7 +106,7 @@ class GlDevice final : public RenderDevice {
   std::size_t particleCapacity_ = 0;
   GLuint uiVao_ = 0, uiVertices_ = 0, uiIndices_ = 0;
   std::vector<UiVertex> uiBatch_;
-  GLuint uiTexture_ = 0;
+  GLuint uiTexture_ = 0;  // of the quads batched; 0: plain ones
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
   std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
   std::vector<float> instanceWidths_;

@@ -28,7 +28,59 @@ inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
   "  return dot(a, cof[0]) < 0.0 ? -cof : cof;\n"                         \
   "}\n"
 
-// The lit program's vertex stage: the sun and the hemisphere ambient are
+// Untextured surfaces (every shipped material), lit, transparent or unlit
+// (uUnlit: the base colour alone): the whole colour, rim included, is worked
+// out per vertex for the front and the back of the face, so a pixel only
+// picks one. A software rasteriser pays for every value it interpolates and
+// every texel it fetches, so this is most of the 3D frame.
+inline constexpr const char* kLitColourVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProjection;
+uniform vec4 uColour;
+uniform vec3 uLightDir;
+uniform vec3 uLightColour;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uRimColour;
+uniform float uRimStrength;
+uniform vec3 uCameraPos;
+uniform bool uUnlit;
+out vec4 vFront;
+out vec3 vBack;
+)" CF_INSTANCING_GLSL R"(
+vec3 shade(vec3 base, vec3 n, vec3 toEye) {
+  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColour * max(dot(n, uLightDir), 0.0);
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  return base * light + uRimColour * (edge * edge * edge * uRimStrength);
+}
+void main() {
+  mat4 model = uModels[gl_InstanceID];
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 base = uColour * aColour;
+  if (uUnlit) {
+    vFront = base;
+    vBack = base.rgb;
+  } else {
+    vec3 n = normalize(normalMatrixOf(model) * aNormal);
+    vec3 toEye = normalize(uCameraPos - world.xyz);
+    vFront = vec4(shade(base.rgb, n, toEye), base.a);
+    vBack = shade(base.rgb, -n, toEye);
+  }
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitColourFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vFront;
+in vec3 vBack;
+out vec4 fragColour;
+void main() { fragColour = gl_FrontFacing ? vFront : vec4(vBack, vFront.a); }
+)";
+
+// Textured surfaces. The lit program's vertex stage: the sun and the hemisphere ambient are
 // lit per vertex, for the front and the back of the face (two-sided
 // materials show both), which on our smooth, small shapes cannot be told
 // from lighting per pixel.
@@ -191,7 +243,7 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 uniform vec2 uViewport;
 out vec2 vUv;
-out vec4 vColour;
+flat out vec4 vColour;  // one colour a quad: nothing to interpolate
 void main() {
   vUv = aUv;
   vColour = aColour;
@@ -202,10 +254,18 @@ void main() {
 inline constexpr const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-in vec4 vColour;
+flat in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
+)";
+
+// Plain UI quads: no texel to fetch.
+inline constexpr const char* kUiFlatFragment = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
 )";
 
 // The scaled scene stretched over the drawable: one triangle covering the screen.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -448,6 +450,52 @@ TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
   }
 }
 
+// A scaled scene has fewer pixels, so a mesh's coarser stand-in shows sooner.
+TEST_F(SceneRendererTest, CoarserStandInsFollowTheScenesOwnPixels) {
+  camera({0, 0, -10}, {0, 0, 0});
+  GameObject& go = rt.scene().createObject("Ball");
+  go.addComponent<MeshFilter>().mesh = std::make_shared<Mesh>(makePrimitiveWithLods(PrimitiveType::Sphere));
+  go.addComponent<MeshRenderer>().material = material("Ball", glm::vec4(1));
+  NullDevice null({1080, 1920});
+  SceneRenderer renderer(rt, null);
+  renderer.setScenePixelBudget(0);
+  renderer.render();
+  const std::int64_t fullSize = renderer.stats().triangles;
+  renderer.setScenePixelBudget(SceneRenderer::kScenePixelBudget);  // half of each side
+  renderer.render();
+  ASSERT_EQ(renderer.stats().sceneSize, glm::ivec2(540, 960));
+  EXPECT_LT(renderer.stats().triangles, fullSize);
+}
+
+// The scale follows frame times only when asked to (on screen), within half
+// the budget's scale and full size.
+TEST_F(SceneRendererTest, DynamicSceneScaleFollowsFrameTimesOnlyWhenEnabled) {
+  NullDevice null({1080, 1920});
+  SceneRenderer renderer(rt, null);
+  renderer.render();
+  EXPECT_EQ(renderer.dynamicResolution(), nullptr);
+  for (int i = 0; i < 50; ++i) {
+    renderer.frameTook(1.0);
+    renderer.render();
+  }
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.5f) << "fixed: the budget's scale, whatever the times";
+
+  renderer.enableDynamicResolution();
+  renderer.render();
+  ASSERT_NE(renderer.dynamicResolution(), nullptr);
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.5f) << "it starts from the budget";
+  for (int i = 0; i < 200; ++i) {
+    renderer.frameTook(null.sceneScale() * null.sceneScale());  // slow, and bound by the scene's pixels
+    renderer.render();
+  }
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.25f) << "slow frames: down to half the budget's scale";
+  for (int i = 0; i < 5000; ++i) {
+    renderer.frameTook(0.001);
+    renderer.render();
+  }
+  EXPECT_FLOAT_EQ(null.sceneScale(), 1.0f) << "fast frames: up to full size";
+}
+
 // Copies of one mesh in one material share a call; calls go nearest first.
 TEST_F(SceneRendererTest, OpaqueCopiesShareOneCallNearestBatchFirst) {
   camera({0, 0, -10}, {0, 0, 0});
@@ -589,7 +637,7 @@ TEST_F(SceneRendererTest, NullDeviceRunsTheWholeFrameWithoutPixelsOrAllocations)
   EXPECT_EQ(s.meshes, 5);
   EXPECT_EQ(s.outlines, 5);
   EXPECT_EQ(s.billboardBatches, 1);
-  EXPECT_EQ(s.rects, 9) << "a rounded rectangle is nine quads";
+  EXPECT_EQ(s.rects, 7) << "a rounded rectangle is seven quads";
   EXPECT_EQ(s.texts, 5);
 
   TempFolder folder;
@@ -629,24 +677,96 @@ TEST(ShapeAtlasTest, ShapesAreWhereTheirUvsSay) {
     for (float v : {0.0f, 0.5f, 1.0f}) EXPECT_EQ(texel(atlas, UiShape::Rect, u, v), glm::u8vec4(255));
 }
 
-TEST(ShapeAtlasTest, RoundedRectangleTilesItsRectangleWithRoundCorners) {
+// Sum of the quads' areas, and of those that fetch texels.
+std::pair<float, float> areas(const RecordingDevice& device) {
+  float all = 0, textured = 0;
+  for (const auto& c : device.calls) {
+    all += c.rect.width * c.rect.height;
+    if (c.texture != nullptr) textured += c.rect.width * c.rect.height;
+  }
+  return {all, textured};
+}
+
+TEST(ShapeAtlasTest, RoundedRectangleTilesItsRectangleWithTexturedCornersOnly) {
   const ShapeAtlas atlas;
   RecordingDevice device;
   device.beginFrame();
   const Rect rect{10, 20, 100, 40};
   atlas.drawRoundedRect(device, rect, 12, glm::vec4(1));
-  ASSERT_EQ(device.calls.size(), 9u);
-  float area = 0;
-  for (const auto& c : device.calls) area += c.rect.width * c.rect.height;
-  EXPECT_NEAR(area, rect.width * rect.height, 1e-2f);
+  ASSERT_EQ(device.calls.size(), 7u);
+  const auto [area, textured] = areas(device);
+  EXPECT_NEAR(area, rect.width * rect.height, 1e-2f) << "no pixel twice, none left out";
+  EXPECT_NEAR(textured, 4 * 12 * 12, 1e-2f) << "only the corners fetch texels";
   const auto& corner = device.calls[0];
   EXPECT_EQ(corner.rect.x, 10);
   EXPECT_EQ(corner.rect.width, 12);
   EXPECT_EQ(corner.rect.height, 12);
+  EXPECT_EQ(corner.texture, &atlas.image());
 
   device.calls.clear();
   atlas.drawRoundedRect(device, {0, 0, 10, 4}, 12, glm::vec4(1));
-  EXPECT_EQ(device.calls.size(), 6u) << "the radius shrinks to half the height; the middle row vanishes";
+  EXPECT_EQ(device.calls.size(), 6u) << "the radius shrinks to half the height; the middle band vanishes";
+  device.calls.clear();
+  atlas.draw(device, int(UiShape::RoundedRect), {0, 0, 100, 40}, glm::vec4(1), 5);
+  EXPECT_EQ(device.calls[0].rect.width, 5) << "a corner radius given wins over the default quarter";
+}
+
+// Where a shape's quads cover a point, and whether that quad is plain.
+struct Cover {
+  int quads = 0;
+  bool plain = false;
+};
+Cover coverAt(const RecordingDevice& device, glm::vec2 p) {
+  Cover c;
+  for (const auto& call : device.calls) {
+    const Rect& r = call.rect;
+    if (p.x < r.x || p.x >= r.x + r.width || p.y < r.y || p.y >= r.y + r.height) continue;
+    ++c.quads;
+    c.plain = call.texture == nullptr;
+  }
+  return c;
+}
+
+TEST(ShapeAtlasTest, BigDiscIsPlainInsideAndTexturedOnlyAlongItsRim) {
+  const ShapeAtlas atlas;
+  RecordingDevice device;
+  device.beginFrame();
+  const Rect rect{100, 50, 400, 300};  // stretched, as a widget may be
+  atlas.draw(device, int(UiShape::Circle), rect, glm::vec4(1));
+  const glm::vec2 centre{300, 200};
+  const float radius = 62.0f / 64.0f;  // of the half size: the baked disc's
+  for (int i = 0; i < 64; ++i) {
+    const float angle = float(i) * 0.0981748f;
+    const glm::vec2 dir{std::cos(angle) * rect.width * 0.5f, std::sin(angle) * rect.height * 0.5f};
+    for (float f : {0.0f, 0.3f, 0.6f, 0.85f}) {
+      const Cover c = coverAt(device, centre + dir * f);
+      EXPECT_EQ(c.quads, 1) << "inside, at " << f << " of the radius, angle " << angle;
+    }
+    const Cover rim = coverAt(device, centre + dir * radius);
+    EXPECT_EQ(rim.quads, 1) << "the rim itself, angle " << angle;
+    EXPECT_FALSE(rim.plain) << "the filtered rim comes from the texture, angle " << angle;
+  }
+  const auto [area, textured] = areas(device);
+  EXPECT_LT(textured, 0.3f * rect.width * rect.height) << "most of the disc is plain";
+  EXPECT_LT(area, rect.width * rect.height);
+
+  device.calls.clear();
+  atlas.draw(device, int(UiShape::Circle), {0, 0, 40, 40}, glm::vec4(1));
+  ASSERT_EQ(device.calls.size(), 1u) << "a small disc is one quad";
+  EXPECT_EQ(device.calls[0].texture, &atlas.image());
+}
+
+TEST(ShapeAtlasTest, PlainRectangleFetchesNoTexture) {
+  const ShapeAtlas atlas;
+  RecordingDevice device;
+  device.beginFrame();
+  atlas.draw(device, int(UiShape::Rect), {0, 0, 10, 10}, glm::vec4(1));
+  atlas.draw(device, 99, {0, 0, 10, 10}, glm::vec4(1));
+  atlas.draw(device, int(UiShape::Coin), {0, 0, 10, 10}, glm::vec4(1));
+  ASSERT_EQ(device.calls.size(), 3u);
+  EXPECT_EQ(device.calls[0].texture, nullptr);
+  EXPECT_EQ(device.calls[1].texture, nullptr);
+  EXPECT_EQ(device.calls[2].texture, &atlas.image());
 }
 
 }  // namespace
