@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/TemplateLoader.h"
@@ -144,8 +145,9 @@ void Inspector::component(cf::Component& c, cf::AssetStore& assets) {
   const cf::ComponentType* type = c.type();
   for (const cf::FieldInfo& f : type ? type->fields : std::vector<cf::FieldInfo>{}) {
     if (!f.save) continue;
-    const cf::Json value = f.save(&c);
-    const cf::Json schema = f.schema ? f.schema() : cf::Json::object();
+    cf::Json value, schema = cf::Json::object();
+    f.save(&c, value);
+    if (f.schema) f.schema(schema);
     cf::Json edited;
     const char* label = f.name.c_str();
     if (value.is_boolean()) {

@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/render/ScreenCapture.h"

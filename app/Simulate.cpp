@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Ui.h"
 #include "game/ui/CoinTween.h"
 #include "game/ui/CoinTweenPanel.h"

@@ -10,6 +10,7 @@
 #include "engine/async/Async.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "tests/support/AllocCounter.h"
 // A bench is one source file per program: it carries the counter itself.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlDevice.h"

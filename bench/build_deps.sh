@@ -33,7 +33,7 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
 if [ "$clean" = 1 ]; then
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/cf-build-deps.XXXXXX")
-  trap 'rm -rf "$scratch"' EXIT
+  trap 'rm -rf "$scratch" "$scratch.log" "$scratch.cpu"' EXIT
   args=(-G "$(cache CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)")
   for opt in CF_SANITIZE CF_TESTS CF_BENCH CF_PACKAGE; do
     v=$(cache $opt)
@@ -42,11 +42,14 @@ if [ "$clean" = 1 ]; then
   t0=$(date +%s.%N)
   cmake -S "$root" -B "$scratch" "${args[@]}" >/dev/null
   t1=$(date +%s.%N)
-  taskset -c 2,3 cmake --build "$scratch" -j2 >"$scratch.log" 2>&1 || { tail -n 40 "$scratch.log" >&2; exit 1; }
+  # CPU time too: on a shared machine it moves less with the load than the wall time.
+  /usr/bin/time -f "%U %S" -o "$scratch.cpu" taskset -c 2,3 cmake --build "$scratch" -j2 >"$scratch.log" 2>&1 ||
+    { tail -n 40 "$scratch.log" >&2; exit 1; }
   t2=$(date +%s.%N)
-  rm -f "$scratch.log"
+  cpu=$(awk '{print $1 + $2}' "$scratch.cpu")
+  rm -f "$scratch.log" "$scratch.cpu"
   echo "clean build of $(basename "$build")'s configuration ($(cache CMAKE_BUILD_TYPE)$([ "$(cache CF_SANITIZE)" = ON ] && echo ', ASan+UBSan')$([ "$(cache CF_TESTS)" = ON ] && echo ', tests')) on cores 2,3 with -j2:" \
-       "$(echo "$t2 - $t1" | bc) s (configure $(echo "$t1 - $t0" | bc) s); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+       "$(echo "$t2 - $t1" | bc) s, $cpu CPU s (configure $(echo "$t1 - $t0" | bc) s); load average $(cut -d' ' -f1-3 /proc/loadavg)"
   build="$scratch"
 fi
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/Reflect.h"

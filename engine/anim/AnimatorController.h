@@ -54,7 +54,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/assets/AssetKinds.h"

@@ -1,5 +1,7 @@
 #include "engine/assets/MaterialFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/FileContext.h"
 
 namespace cf {

@@ -1,6 +1,7 @@
 #include "engine/assets/MeshFile.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/FileContext.h"
 

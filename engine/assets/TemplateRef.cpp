@@ -1,6 +1,7 @@
 #include "engine/assets/TemplateRef.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/FileContext.h"

@@ -87,7 +87,7 @@ class TemplateRef {
 template <class T> struct Codec<TemplateRef<T>> {
   static std::string typeName() { return "template of " + demangle(typeid(T).name()); }
   static void load(const Json& j, TemplateRef<T>& v, LoadContext& ctx) {
-    if (j.is_null()) return v.reset();
+    if (detail::isNull(j)) return v.reset();
     std::string path;
     AssetStore* store = nullptr;
     auto fits = [](GameObject& root) { return detail::findComponent<T>(root) != nullptr; };

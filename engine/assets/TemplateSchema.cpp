@@ -1,5 +1,7 @@
 #include "engine/assets/TemplateSchema.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Layers.h"
 
 namespace cf {
@@ -40,7 +42,8 @@ void describe(Json& s, const std::string& more) {
 }
 
 Json fieldSchema(const FieldInfo& f) {
-  Json s = f.schema ? f.schema() : Json::object();
+  Json s = Json::object();
+  if (f.schema) f.schema(s);
   if (!s.contains("description") && !s.contains("$ref")) s["description"] = f.typeName;
   const FieldRules& r = f.rules;
   applyBounds(s, r);
@@ -73,7 +76,8 @@ Json fieldsObject(const std::vector<FieldInfo>& fields, const std::string& typeN
 }
 
 Json transformSchema() {
-  const Json vec3 = codecSchema<Vec3>();
+  Json vec3;
+  codecSchema<Vec3>(vec3);
   Json rotation = vec3;
   rotation["description"] = "Euler angles in degrees: yaw (y), then pitch (x), then roll (z)";
   return {{"type", "object"},

@@ -2,6 +2,7 @@
 // SoundPlayer's missing clip is reported by the template loader itself.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/assets/AssetStore.h"

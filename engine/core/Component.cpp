@@ -29,8 +29,6 @@ uint32_t Component::slotOf(const std::type_info& type) {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
-bool Component::isMarked() const { return marked_ || (owner_ && owner_->isMarked()); }
-bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
 
 const ComponentType* Component::type() const { return TypeRegistry::instance().find(typeSlot(), typeid(*this)); }

@@ -30,7 +30,7 @@ class Component : public Object {
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
   /// Enabled and on an object active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled && ownerActive_ && *ownerActive_; }
   /// The registered type, or nullptr for a type that was never registered.
   const ComponentType* type() const;
   std::string typeName() const;
@@ -63,7 +63,7 @@ class Component : public Object {
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
   /// Marked by a destroy of itself or of its object; gone at the end of the frame.
-  bool isMarked() const;
+  bool isMarked() const { return marked_ || (ownerMarked_ && *ownerMarked_); }
 
   /// Starts a frame routine owned by this component: it stops when the component
   /// is destroyed or its object deactivated. Nothing starts on an inactive object.
@@ -78,6 +78,10 @@ class Component : public Object {
   friend class Scene;
   friend class Runtime;
   GameObject* owner_ = nullptr;
+  // The owner's marked and active-in-hierarchy flags: read on every step, so
+  // they are reached without a call into the GameObject.
+  const bool* ownerMarked_ = nullptr;
+  const bool* ownerActive_ = nullptr;
   uint64_t createdFrame_ = 0;
   bool awoken_ = false;
   bool started_ = false;
@@ -129,8 +133,6 @@ const std::vector<std::unique_ptr<Component>>& componentsOf(const GameObject& g)
 const std::vector<std::unique_ptr<GameObject>>& childrenOf(const GameObject& g);
 const GameObject* parentOf(const GameObject& g);
 bool activeInHierarchyOf(const GameObject& g);
-bool activeSelfOf(const GameObject& g);
-bool isMarked(const GameObject& g);
 
 template <class T> T* findComponent(const GameObject& g) {
   for (const auto& c : componentsOf(g))

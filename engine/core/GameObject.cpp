@@ -140,6 +140,8 @@ std::string GameObject::path() const {
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  c->ownerMarked_ = &marked_;
+  c->ownerActive_ = &activeInHierarchy_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   touchScene(false);
@@ -155,8 +157,6 @@ const std::vector<std::unique_ptr<Component>>& componentsOf(const GameObject& g)
 const std::vector<std::unique_ptr<GameObject>>& childrenOf(const GameObject& g) { return g.children(); }
 const GameObject* parentOf(const GameObject& g) { return g.parent(); }
 bool activeInHierarchyOf(const GameObject& g) { return g.activeInHierarchy(); }
-bool activeSelfOf(const GameObject& g) { return g.activeSelf(); }
-bool isMarked(const GameObject& g) { return g.isMarked(); }
 }  // namespace detail
 
 }  // namespace cf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
@@ -120,13 +121,122 @@ Object* objectRef(GameObject& go, std::string_view component) { return component
 Object* transformRef(GameObject& go, std::string_view component) { return component.empty() ? &go.transform() : nullptr; }
 
 
-Json refText(ObjectId id) {
+void refText(ObjectId id, Json& out) {
   Object* o = Object::find(id);
-  if (auto* go = dynamic_cast<GameObject*>(o)) return "@" + go->path();
-  if (auto* c = dynamic_cast<Component*>(o)) return "@" + c->gameObject().path() + "#" + c->typeName();
-  if (auto* t = dynamic_cast<Transform*>(o)) return "@" + t->gameObject().path();
-  return nullptr;
+  if (auto* go = dynamic_cast<GameObject*>(o)) out = "@" + go->path();
+  else if (auto* c = dynamic_cast<Component*>(o)) out = "@" + c->gameObject().path() + "#" + c->typeName();
+  else if (auto* t = dynamic_cast<Transform*>(o)) out = "@" + t->gameObject().path();
+  else out = nullptr;
 }
+
+bool isNull(const Json& j) { return j.is_null(); }
+
+bool asString(const Json& j, std::string& out) {
+  if (!j.is_string()) return false;
+  out = j.get<std::string>();
+  return true;
+}
+
+bool readBool(const Json& j, bool& out, LoadContext& ctx) {
+  if (!j.is_boolean()) {
+    ctx.error("expects a bool, got " + jsonTypeName(j));
+    return false;
+  }
+  out = j.get<bool>();
+  return true;
+}
+
+bool readString(const Json& j, std::string& out, LoadContext& ctx) {
+  if (!asString(j, out)) {
+    ctx.error("expects a string, got " + jsonTypeName(j));
+    return false;
+  }
+  return true;
+}
+
+bool readInteger(const Json& j, std::int64_t min, std::uint64_t max, bool unsignedField, std::int64_t& out,
+                 LoadContext& ctx) {
+  if (!j.is_number_integer()) {
+    ctx.error("expects an integer, got " + jsonTypeName(j));
+    return false;
+  }
+  const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= max
+                                           : j.get<std::int64_t>() >= min &&
+                                                 (unsignedField || j.get<std::int64_t>() <= std::int64_t(max));
+  if (!fits) {
+    const std::string range = unsignedField ? fmt::format("{} to {}", std::uint64_t(min), max)
+                                            : fmt::format("{} to {}", min, std::int64_t(max));
+    ctx.error(fmt::format("{} does not fit an integer field (expects {})", j.dump(), range));
+    return false;
+  }
+  out = j.is_number_unsigned() ? std::int64_t(j.get<std::uint64_t>()) : j.get<std::int64_t>();
+  return true;
+}
+
+bool readListSize(const Json& j, size_t& size, LoadContext& ctx) {
+  if (!j.is_array()) {
+    ctx.error("expects a list, got " + jsonTypeName(j));
+    return false;
+  }
+  size = j.size();
+  return true;
+}
+
+const Json& listEntry(const Json& j, size_t i) { return j[i]; }
+
+void readMembers(const Json& j, const std::string& what, const std::function<void(const std::string&, const Json&)>& fn,
+                 LoadContext& ctx) {
+  if (!j.is_object()) return ctx.error("expects a " + what + " record, got " + jsonTypeName(j));
+  for (auto it = j.begin(); it != j.end(); ++it) fn(it.key(), it.value());
+}
+
+void writeNull(Json& out) { out = nullptr; }
+void writeBool(Json& out, bool v) { out = v; }
+void writeInteger(Json& out, std::int64_t v) { out = v; }
+void writeUnsigned(Json& out, std::uint64_t v) { out = v; }
+void writeNumber(Json& out, double v) { out = v; }
+void writeString(Json& out, const std::string& v) { out = v; }
+void writeList(Json& out) { out = Json::array(); }
+void writeObject(Json& out) { out = Json::object(); }
+Json& appendEntry(Json& list) { return list.emplace_back(); }
+Json& memberEntry(Json& object, const std::string& key) { return object[key]; }
+
+void boolSchema(Json& out) { out = {{"type", "boolean"}}; }
+void integerSchema(Json& out, std::int64_t min, std::uint64_t max, bool unsignedField) {
+  if (unsignedField) out = {{"type", "integer"}, {"minimum", std::uint64_t(min)}, {"maximum", max}};
+  else out = {{"type", "integer"}, {"minimum", min}, {"maximum", std::int64_t(max)}};
+}
+void numberSchema(Json& out) { out = {{"type", "number"}}; }
+void stringSchema(Json& out) { out = {{"type", "string"}}; }
+void vectorSchema(Json& out, int n) {
+  // A colour may be three numbers or a "#rrggbb[aa]" string as well (readFloats).
+  Json list = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n == 4 ? 3 : n}, {"maxItems", n}};
+  if (n != 3 && n != 4) out = std::move(list);
+  else out = {{"anyOf", {list, {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}}}}};
+}
+void enumSchema(Json& out, const std::vector<std::string_view>& names, const char* typeName) {
+  Json list = Json::array();
+  for (std::string_view name : names) list.push_back(name);
+  out = {{"enum", list}, {"description", typeName}};
+}
+void refSchema(Json& out, std::string wanted) {
+  if (wanted.rfind("cf::", 0) == 0) wanted.erase(0, 4);
+  out = {{"type", {"string", "null"}},
+         {"pattern", "^(@|template:)"},
+         {"description", "a " + wanted + ": \"@Path\" or \"@Path#Type\" inside this template, or \"template:file.json\""}};
+}
+void assetSchema(Json& out, const std::string& kind) {
+  out = {{"type", {"string", "null"}}, {"pattern", "^" + kind + ":.+"}, {"description", "a " + kind + " asset: \"" + kind + ":Name\""}};
+}
+Json& listSchema(Json& out) {
+  out = {{"type", "array"}, {"items", nullptr}};
+  return out["items"];
+}
+void recordSchema(Json& out, const std::string& recordName) {
+  if (recordName.empty()) out = {{"type", "object"}};
+  else out = {{"$ref", "#/definitions/record." + recordName}};
+}
+void describedSchema(Json& out, const std::string& typeName) { out = {{"description", typeName}}; }
 
 bool readFloat(const Json& j, double max, double& out, LoadContext& ctx) {
   if (!j.is_number()) {

@@ -6,6 +6,9 @@
 //   }
 //
 // The same list feeds the template loader, `check`, and cloning on instantiate.
+// Only declarations of the JSON library are seen here: the codecs read and write
+// values through a few functions in Reflect.cpp, so that the many files that
+// register fields do not compile the library itself.
 #include <functional>
 #include <cmath>
 #include <concepts>
@@ -22,7 +25,7 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -106,18 +109,18 @@ struct FieldInfo {
   std::function<void(const Json&, void* owner, LoadContext&)> load;
   std::function<void(const void* src, void* dst)> copy;
   std::function<void(void* owner, const RemapTable&)> remap;
-  /// JSON Schema of the field's value, for editors (`critter-fusion schema`).
-  std::function<Json()> schema;
-  /// The field's current value as template JSON (references as "@path" text), for debug views.
-  std::function<Json(const void* owner)> save;
+  /// Writes the JSON Schema of the field's value, for editors (`critter-fusion schema`).
+  std::function<void(Json& out)> schema;
+  /// Writes the field's current value as template JSON (references as "@path" text), for debug views.
+  std::function<void(const void* owner, Json& out)> save;
   /// Reports through the context where the loaded value breaks `rules` (this field's own).
   std::function<void(const void* owner, const FieldRules& rules, LoadContext&)> check;
   /// The value as text, for fields that can key a list (enums, numbers, strings); else empty.
   std::function<std::string(const void* owner)> text;
 };
 
-template <class V> Json codecSchema();
-template <class V> Json codecSave(const V& v);
+template <class V> void codecSchema(Json& out);
+template <class V> void codecSave(const V& v, Json& out);
 
 template <class V, class = void> struct Codec;
 
@@ -161,7 +164,7 @@ class FieldListBase {
     if constexpr (HasTextCodec<V>)
       f.text = [member](const void* o) { return std::string(Codec<V>::text(self(const_cast<void*>(o))->*member)); };
     f.schema = &codecSchema<V>;
-    f.save = [member](const void* o) { return codecSave(self(const_cast<void*>(o))->*member); };
+    f.save = [member](const void* o, Json& out) { codecSave(self(const_cast<void*>(o))->*member, out); };
     out_.push_back(std::move(f));
     return me();
   }
@@ -310,8 +313,55 @@ bool registerRecord(const char* name, void (*describe)(FieldList<R>&)) {
 
 namespace detail {
 std::string jsonTypeName(const Json& j);
+bool isNull(const Json& j);
+/// The text of a JSON string; false for any other value.
+bool asString(const Json& j, std::string& out);
+/// A JSON bool / string, or a reported problem ("expects a bool, got ...").
+bool readBool(const Json& j, bool& out, LoadContext& ctx);
+bool readString(const Json& j, std::string& out, LoadContext& ctx);
+/// A JSON whole number from `min` to `max`, or a reported problem. For an unsigned
+/// field a signed value is only held to `min`.
+bool readInteger(const Json& j, std::int64_t min, std::uint64_t max, bool unsignedField, std::int64_t& out,
+                 LoadContext& ctx);
+/// The length of a JSON list, or a reported problem ("expects a list, got ...").
+bool readListSize(const Json& j, size_t& size, LoadContext& ctx);
+const Json& listEntry(const Json& j, size_t i);
+/// Calls `fn` with each member of a JSON object in key order, or reports
+/// "expects a <what> record, got ...".
+void readMembers(const Json& j, const std::string& what, const std::function<void(const std::string&, const Json&)>& fn,
+                 LoadContext& ctx);
+
+/// Writers of template JSON values.
+void writeNull(Json& out);
+void writeBool(Json& out, bool v);
+void writeInteger(Json& out, std::int64_t v);
+void writeUnsigned(Json& out, std::uint64_t v);
+void writeNumber(Json& out, double v);
+void writeString(Json& out, const std::string& v);
+/// Makes `out` an empty list / object.
+void writeList(Json& out);
+void writeObject(Json& out);
+/// A new null entry at the end of a list / under `key` of an object, to write into.
+Json& appendEntry(Json& list);
+Json& memberEntry(Json& object, const std::string& key);
 /// A reference as template text: "@Path/To" or "@Path#Type"; null when empty.
-Json refText(ObjectId id);
+void refText(ObjectId id, Json& out);
+
+/// Schemas of the codecs' values.
+void boolSchema(Json& out);
+void integerSchema(Json& out, std::int64_t min, std::uint64_t max, bool unsignedField);
+void numberSchema(Json& out);
+void stringSchema(Json& out);
+void vectorSchema(Json& out, int n);
+void enumSchema(Json& out, const std::vector<std::string_view>& names, const char* typeName);
+/// `wanted` is the demangled name of the referenced type.
+void refSchema(Json& out, std::string wanted);
+void assetSchema(Json& out, const std::string& kind);
+/// A list schema; returns where its entries' schema goes.
+Json& listSchema(Json& out);
+void recordSchema(Json& out, const std::string& recordName);
+/// The schema of a codec without one: its type named in a description.
+void describedSchema(Json& out, const std::string& typeName);
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char* what);
 /// A JSON number as F, or a reported problem when it does not fit (too large, inf, NaN).
 bool readFloat(const Json& j, double max, double& out, LoadContext& ctx);
@@ -328,12 +378,9 @@ std::string shortTypeName(const std::type_info& type);
 
 template <> struct Codec<bool> {
   static std::string typeName() { return "bool"; }
-  static Json schema() { return {{"type", "boolean"}}; }
-  static Json save(bool v) { return v; }
-  static void load(const Json& j, bool& v, LoadContext& ctx) {
-    if (!j.is_boolean()) return ctx.error("expects a bool, got " + detail::jsonTypeName(j));
-    v = j.get<bool>();
-  }
+  static void schema(Json& out) { detail::boolSchema(out); }
+  static void save(bool v, Json& out) { detail::writeBool(out, v); }
+  static void load(const Json& j, bool& v, LoadContext& ctx) { detail::readBool(j, v, ctx); }
   static void remap(bool&, const RemapTable&) {}
   static void check(const bool&, const FieldRules&, LoadContext&) {}
   static std::string text(bool v) { return v ? "true" : "false"; }
@@ -343,20 +390,18 @@ template <> struct Codec<bool> {
 template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static std::string typeName() { return "int"; }
-  static Json schema() {
-    return {{"type", "integer"}, {"minimum", std::numeric_limits<I>::min()}, {"maximum", std::numeric_limits<I>::max()}};
+  using L = std::numeric_limits<I>;
+  static void schema(Json& out) {
+    detail::integerSchema(out, std::int64_t(L::min()), std::uint64_t(L::max()), std::is_unsigned_v<I>);
   }
-  static Json save(I v) { return v; }
+  static void save(I v, Json& out) {
+    if constexpr (std::is_unsigned_v<I>) detail::writeUnsigned(out, v);
+    else detail::writeInteger(out, v);
+  }
   static void load(const Json& j, I& v, LoadContext& ctx) {
-    if (!j.is_number_integer()) return ctx.error("expects an integer, got " + detail::jsonTypeName(j));
-    using L = std::numeric_limits<I>;
-    const bool fits = j.is_number_unsigned()
-                          ? j.get<std::uint64_t>() <= std::uint64_t(L::max())
-                          : j.get<std::int64_t>() >= std::int64_t(L::min()) &&
-                                (std::is_unsigned_v<I> || j.get<std::int64_t>() <= std::int64_t(L::max()));
-    if (!fits)
-      return ctx.error(fmt::format("{} does not fit an integer field (expects {} to {})", j.dump(), L::min(), L::max()));
-    v = j.get<I>();
+    std::int64_t read = 0;
+    if (detail::readInteger(j, std::int64_t(L::min()), std::uint64_t(L::max()), std::is_unsigned_v<I>, read, ctx))
+      v = I(read);
   }
   static void remap(I&, const RemapTable&) {}
   static void check(const I& v, const FieldRules& rules, LoadContext& ctx) { detail::checkNumber(double(v), rules, ctx); }
@@ -366,8 +411,8 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
 template <class F>
 struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static std::string typeName() { return "float"; }
-  static Json schema() { return {{"type", "number"}}; }
-  static Json save(F v) { return v; }
+  static void schema(Json& out) { detail::numberSchema(out); }
+  static void save(F v, Json& out) { detail::writeNumber(out, double(v)); }
   static void load(const Json& j, F& v, LoadContext& ctx) {
     double d = 0;
     if (detail::readFloat(j, double(std::numeric_limits<F>::max()), d, ctx)) v = F(d);
@@ -379,12 +424,9 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <> struct Codec<std::string> {
   static std::string typeName() { return "string"; }
-  static Json schema() { return {{"type", "string"}}; }
-  static Json save(const std::string& v) { return v; }
-  static void load(const Json& j, std::string& v, LoadContext& ctx) {
-    if (!j.is_string()) return ctx.error("expects a string, got " + detail::jsonTypeName(j));
-    v = j.get<std::string>();
-  }
+  static void schema(Json& out) { detail::stringSchema(out); }
+  static void save(const std::string& v, Json& out) { detail::writeString(out, v); }
+  static void load(const Json& j, std::string& v, LoadContext& ctx) { detail::readString(j, v, ctx); }
   static void remap(std::string&, const RemapTable&) {}
   static void check(const std::string&, const FieldRules&, LoadContext&) {}
   static std::string text(const std::string& v) { return "\"" + v + "\""; }
@@ -394,16 +436,10 @@ template <int N>
 struct Codec<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string typeName() { return "vector of " + std::to_string(N); }
-  static Json schema() {
-    // A colour may be three numbers or a "#rrggbb[aa]" string as well (readFloats).
-    Json list = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", N == 4 ? 3 : N}, {"maxItems", N}};
-    if (N != 3 && N != 4) return list;
-    return {{"anyOf", {list, {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}}}}};
-  }
-  static Json save(const V& v) {
-    Json out = Json::array();
-    for (int i = 0; i < N; ++i) out.push_back(v[i]);
-    return out;
+  static void schema(Json& out) { detail::vectorSchema(out, N); }
+  static void save(const V& v, Json& out) {
+    detail::writeList(out);
+    for (int i = 0; i < N; ++i) detail::writeNumber(detail::appendEntry(out), double(v[i]));
   }
   static void load(const Json& j, V& v, LoadContext& ctx) {
     float tmp[4] = {0, 0, 0, 1};
@@ -423,15 +459,16 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string typeName() { return EnumNames<E>::typeName; }
-  static Json schema() {
-    Json names = Json::array();
+  static void schema(Json& out) {
+    std::vector<std::string_view> names;
     for (const auto& [name, value] : EnumNames<E>::values()) names.push_back(name);
-    return {{"enum", names}, {"description", EnumNames<E>::typeName}};
+    detail::enumSchema(out, names, EnumNames<E>::typeName);
   }
-  static Json save(E v) { return std::string(enumName(v)); }
+  static void save(E v, Json& out) { detail::writeString(out, std::string(enumName(v))); }
   static void load(const Json& j, E& v, LoadContext& ctx) {
-    if (!j.is_string()) return ctx.error(std::string("expects a ") + EnumNames<E>::typeName + " name, got " + detail::jsonTypeName(j));
-    const std::string s = j.get<std::string>();
+    std::string s;
+    if (!detail::asString(j, s))
+      return ctx.error(std::string("expects a ") + EnumNames<E>::typeName + " name, got " + detail::jsonTypeName(j));
     for (const auto& [name, value] : EnumNames<E>::values())
       if (name == s) {
         v = value;
@@ -468,18 +505,13 @@ template <class T> Object* convertRef(GameObject& go, std::string_view component
 
 template <class T> struct Codec<Ref<T>> {
   static std::string typeName() { return "reference to " + demangle(typeid(T).name()); }
-  static Json schema() {
-    std::string wanted = demangle(typeid(T).name());
-    if (wanted.rfind("cf::", 0) == 0) wanted.erase(0, 4);
-    return {{"type", {"string", "null"}},
-            {"pattern", "^(@|template:)"},
-            {"description", "a " + wanted + ": \"@Path\" or \"@Path#Type\" inside this template, or \"template:file.json\""}};
-  }
-  static Json save(const Ref<T>& v) { return detail::refText(v.id()); }
+  static void schema(Json& out) { detail::refSchema(out, demangle(typeid(T).name())); }
+  static void save(const Ref<T>& v, Json& out) { detail::refText(v.id(), out); }
   static void load(const Json& j, Ref<T>& v, LoadContext& ctx) {
-    if (j.is_null()) return v.reset();
-    if (!j.is_string()) return ctx.error("expects a reference string, got " + detail::jsonTypeName(j));
-    ctx.deferRef(j.get<std::string>(), &v.rawId(), &convertRef<T>, demangle(typeid(T).name()));
+    if (detail::isNull(j)) return v.reset();
+    std::string text;
+    if (!detail::asString(j, text)) return ctx.error("expects a reference string, got " + detail::jsonTypeName(j));
+    ctx.deferRef(text, &v.rawId(), &convertRef<T>, demangle(typeid(T).name()));
   }
   static void remap(Ref<T>& v, const RemapTable& t) {
     auto it = t.find(v.id());
@@ -494,16 +526,16 @@ template <class T> struct Codec<Ref<T>> {
 
 template <class T> struct Codec<std::shared_ptr<T>> {
   static std::string typeName() { return std::string(AssetKind<std::remove_const_t<T>>::kind) + " asset"; }
-  static Json schema() {
-    const std::string kind = AssetKind<std::remove_const_t<T>>::kind;
-    return {{"type", {"string", "null"}}, {"pattern", "^" + kind + ":.+"}, {"description", "a " + kind + " asset: \"" + kind + ":Name\""}};
+  static void schema(Json& out) { detail::assetSchema(out, AssetKind<std::remove_const_t<T>>::kind); }
+  static void save(const std::shared_ptr<T>& v, Json& out) {
+    if (v) detail::writeString(out, std::string(AssetKind<std::remove_const_t<T>>::kind) + ":...");
+    else detail::writeNull(out);
   }
-  static Json save(const std::shared_ptr<T>& v) { return v ? Json(std::string(AssetKind<std::remove_const_t<T>>::kind) + ":...") : Json(); }
   static void load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
     constexpr std::string_view kind = AssetKind<std::remove_const_t<T>>::kind;
-    if (j.is_null()) return v.reset();
-    if (!j.is_string()) return ctx.error("expects \"" + std::string(kind) + ":Name\", got " + detail::jsonTypeName(j));
-    const std::string s = j.get<std::string>();
+    if (detail::isNull(j)) return v.reset();
+    std::string s;
+    if (!detail::asString(j, s)) return ctx.error("expects \"" + std::string(kind) + ":Name\", got " + detail::jsonTypeName(j));
     if (s.size() <= kind.size() || s.compare(0, kind.size(), kind) != 0 || s[kind.size()] != ':')
       return ctx.error("expects \"" + std::string(kind) + ":Name\", got \"" + s + "\"");
     auto a = ctx.findAsset(kind, std::string_view(s).substr(kind.size() + 1));
@@ -520,19 +552,19 @@ template <class V> concept HasCheckCodec = requires(const V& v, const FieldRules
 
 template <class V> struct Codec<std::vector<V>> {
   static std::string typeName() { return "list of " + Codec<V>::typeName(); }
-  static Json schema() { return {{"type", "array"}, {"items", codecSchema<V>()}}; }
-  static Json save(const std::vector<V>& v) {
-    Json out = Json::array();
-    for (const auto& e : v) out.push_back(codecSave(e));
-    return out;
+  static void schema(Json& out) { codecSchema<V>(detail::listSchema(out)); }
+  static void save(const std::vector<V>& v, Json& out) {
+    detail::writeList(out);
+    for (const auto& e : v) codecSave(e, detail::appendEntry(out));
   }
   static void load(const Json& j, std::vector<V>& v, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.error("expects a list, got " + detail::jsonTypeName(j));
+    size_t size = 0;
+    if (!detail::readListSize(j, size, ctx)) return;
     v.clear();
-    v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    v.resize(size);
+    for (size_t i = 0; i < size; ++i) {
       ctx.pushField(fmt::format("[{}]", i));
-      Codec<V>::load(j[i], v[i], ctx);
+      Codec<V>::load(detail::listEntry(j, i), v[i], ctx);
       ctx.popField();
     }
   }
@@ -576,27 +608,22 @@ template <class V> struct Codec<std::vector<V>> {
 template <class R>
 struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
   static std::string typeName() { return RecordInfo<R>::name().empty() ? std::string("record") : RecordInfo<R>::name(); }
-  static Json schema() {
-    if (RecordInfo<R>::name().empty()) return {{"type", "object"}};
-    return {{"$ref", "#/definitions/record." + RecordInfo<R>::name()}};
-  }
-  static Json save(const R& v) {
-    Json out = Json::object();
+  static void schema(Json& out) { detail::recordSchema(out, RecordInfo<R>::name()); }
+  static void save(const R& v, Json& out) {
+    detail::writeObject(out);
     for (const auto& f : RecordInfo<R>::fields())
-      if (f.save) out[f.name] = f.save(&v);
-    return out;
+      if (f.save) f.save(&v, detail::memberEntry(out, f.name));
   }
   static void load(const Json& j, R& v, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.error("expects a " + typeName() + " record, got " + detail::jsonTypeName(j));
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    detail::readMembers(j, typeName(), [&](const std::string& key, const Json& value) {
       const FieldInfo* f = nullptr;
       for (const auto& fi : RecordInfo<R>::fields())
-        if (fi.name == it.key()) f = &fi;
-      ctx.pushField("." + it.key());
+        if (fi.name == key) f = &fi;
+      ctx.pushField("." + key);
       if (!f) ctx.error("unknown field of " + typeName());
-      else f->load(it.value(), &v, ctx);
+      else f->load(value, &v, ctx);
       ctx.popField();
-    }
+    }, ctx);
   }
   static void remap(R& v, const RemapTable& t) {
     for (const auto& f : RecordInfo<R>::fields()) f.remap(&v, t);
@@ -613,21 +640,21 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
 
 namespace detail {
 template <class V, class = void> struct HasSave : std::false_type {};
-template <class V> struct HasSave<V, std::void_t<decltype(Codec<V>::save(std::declval<const V&>()))>> : std::true_type {};
+template <class V> struct HasSave<V, std::void_t<decltype(Codec<V>::save(std::declval<const V&>(), std::declval<Json&>()))>> : std::true_type {};
 template <class V, class = void> struct HasSchema : std::false_type {};
-template <class V> struct HasSchema<V, std::void_t<decltype(Codec<V>::schema())>> : std::true_type {};
+template <class V> struct HasSchema<V, std::void_t<decltype(Codec<V>::schema(std::declval<Json&>()))>> : std::true_type {};
 }  // namespace detail
 
-/// The value as template JSON, or null for a codec that cannot write one.
-template <class V> Json codecSave(const V& v) {
-  if constexpr (detail::HasSave<V>::value) return Codec<V>::save(v);
-  else return Json();
+/// Writes the value as template JSON, or null for a codec that cannot write one.
+template <class V> void codecSave(const V& v, Json& out) {
+  if constexpr (detail::HasSave<V>::value) Codec<V>::save(v, out);
+  else detail::writeNull(out);
 }
 
-/// The codec's schema, or a bare description for a codec that has none.
-template <class V> Json codecSchema() {
-  if constexpr (detail::HasSchema<V>::value) return Codec<V>::schema();
-  else return Json{{"description", Codec<V>::typeName()}};
+/// Writes the codec's schema, or a bare description for a codec that has none.
+template <class V> void codecSchema(Json& out) {
+  if constexpr (detail::HasSchema<V>::value) Codec<V>::schema(out);
+  else detail::describedSchema(out, Codec<V>::typeName());
 }
 
 }  // namespace cf

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Scene.h"
 
 namespace cf {
 namespace {
@@ -124,5 +125,8 @@ void Runtime::broadcast(void (Component::*fn)(), const char* what) {
 
 void Runtime::quit() { broadcast(&Component::onApplicationQuit, "onApplicationQuit"); }
 void Runtime::saveStep() { broadcast(&Component::onApplicationPause, "onApplicationPause"); }
+
+void destroy(GameObject& g) { scene().destroy(g); }
+void destroy(GameObject& g, double seconds) { scene().destroy(g, seconds); }
 
 }  // namespace cf

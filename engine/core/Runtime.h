@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "engine/async/Scheduler.h"
-#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tween.h"
 
 namespace cf {
+
+class Component;
+class GameObject;
+class Scene;
 
 struct Screen {
   int width = 540;
@@ -105,8 +108,8 @@ T* Runtime::findService() const {
 // ---- conveniences for game code ----
 inline Scene& scene() { return Runtime::current().scene(); }
 inline Clock& gameClock() { return Runtime::current().clock(); }
-inline void destroy(GameObject& g) { scene().destroy(g); }
-inline void destroy(GameObject& g, double seconds) { scene().destroy(g, seconds); }
+void destroy(GameObject& g);
+void destroy(GameObject& g, double seconds);
 inline RoutineHandle startRoutine(Routine r) { return Runtime::current().scheduler().start(std::move(r)); }
 inline void stopRoutine(RoutineHandle h) { Runtime::current().scheduler().stop(h); }
 

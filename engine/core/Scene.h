@@ -8,13 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "engine/math/Math.h"
+#include "engine/core/GameObject.h"
 
 namespace cf {
-
-class GameObject;
 
 class Scene {
  public:
@@ -130,20 +126,20 @@ class Scene {
 
 template <class T, class P>
 T* Scene::findFirstIn(const GameObject& g, P& pred) {
-  if (detail::isMarked(g) || !detail::activeSelfOf(g)) return nullptr;
-  for (const auto& c : detail::componentsOf(g))
+  if (g.isMarked() || !g.activeSelf()) return nullptr;
+  for (const auto& c : g.components())
     if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked() && pred(std::as_const(*t))) return t;
-  for (const auto& ch : detail::childrenOf(g))
+  for (const auto& ch : g.children())
     if (T* t = findFirstIn<T>(*ch, pred)) return t;
   return nullptr;
 }
 
 template <class T>
 void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
-  if (detail::isMarked(g) || (!includeInactive && !detail::activeSelfOf(g))) return;
-  for (const auto& c : detail::componentsOf(g))
+  if (g.isMarked() || (!includeInactive && !g.activeSelf())) return;
+  for (const auto& c : g.components())
     if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked()) out.push_back(t);
-  for (const auto& ch : detail::childrenOf(g)) findAllIn<T>(*ch, out, includeInactive);
+  for (const auto& ch : g.children()) findAllIn<T>(*ch, out, includeInactive);
 }
 
 template <class T>

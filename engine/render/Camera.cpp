@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace cf {
 

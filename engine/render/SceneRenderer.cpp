@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"

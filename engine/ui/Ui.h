@@ -56,8 +56,8 @@ struct InitialPosition {
 
 template <> struct Codec<InitialPosition> {
   static std::string typeName() { return Codec<Vec2>::typeName(); }
-  static Json schema() { return Codec<Vec2>::schema(); }
-  static Json save(const InitialPosition& v) { return Codec<Vec2>::save(v.value); }
+  static void schema(Json& out) { Codec<Vec2>::schema(out); }
+  static void save(const InitialPosition& v, Json& out) { Codec<Vec2>::save(v.value, out); }
   static void load(const Json& j, InitialPosition& v, LoadContext& ctx) {
     Codec<Vec2>::load(j, v.value, ctx);
     v.set = true;

@@ -8,6 +8,7 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "game/challenges/LineMesh.h"
 #include "game/challenges/Links.h"

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/Level.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
 #include "engine/tween/Tween.h"
 #include "game/flow/ChangeSkyBox.h"

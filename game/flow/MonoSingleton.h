@@ -15,6 +15,8 @@
 namespace monoSingleton {
 /// Logs the name of the object that holds the instance.
 void logFound(const cf::Component& instance);
+/// The first component for which `is` holds, as findFirst finds it; nullptr if none.
+cf::Component* findFirst(bool (*is)(const cf::Component&));
 /// A new object named `name`, kept across loads, holding `component` (awoken now).
 void attach(const std::string& name, std::unique_ptr<cf::Component> component);
 }  // namespace monoSingleton
@@ -51,8 +53,9 @@ T& MonoSingleton<T>::Instance() {
 
 template <class T>
 T& MonoSingleton<T>::FindOrMake() {
-  cf::Scene& scene = cf::scene();
-  if (T* found = scene.findFirst<T>()) {
+  auto isT = [](const cf::Component& c) { return cf::detail::componentCast<const T>(&c) != nullptr; };
+  if (cf::Component* c = monoSingleton::findFirst(isT)) {
+    T* found = cf::detail::componentCast<T>(c);
     mInstance = found;
     return *found;
   }

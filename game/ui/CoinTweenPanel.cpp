@@ -8,6 +8,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "game/flow/ChildLookup.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"

@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/SettingsStore.h"

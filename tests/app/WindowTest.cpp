@@ -2,6 +2,7 @@
 // app/ sources are not in a library the tests link, so the unit comes in here.
 #include "app/Window.cpp"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"

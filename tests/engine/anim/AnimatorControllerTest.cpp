@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "tests/engine/assets/AssetTestTypes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 
 CF_RECORD(FixtureSlot) {

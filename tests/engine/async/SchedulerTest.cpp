@@ -9,6 +9,7 @@
 
 #include "engine/async/Async.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {

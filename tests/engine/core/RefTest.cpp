@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {

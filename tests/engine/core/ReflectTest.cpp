@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {

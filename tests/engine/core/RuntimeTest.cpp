@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/Async.h"
+#include "engine/core/Scene.h"
 #include "tests/engine/core/RuntimeFixture.h"
 #include "tests/support/AllocCounter.h"
 

@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/SceneRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,3 +1,4 @@
+#include "engine/core/Scene.h"
 #include "game/challenges/BigMouth.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "game/challenges/Action02.h"
 #include "game/challenges/AnimationEvent02.h"
 #include "game/challenges/Coconut.h"

@@ -2,6 +2,7 @@
 // A duel level for the tests: the hero facing a giant down the z axis, the
 // giant with its armour pieces (rigid bodies, gravity off), web and hit point,
 // and the duel's event receiver on the hero's model.
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Primitives.h"
 #include "game/challenges/Action01.h"

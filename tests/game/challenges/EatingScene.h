@@ -3,6 +3,7 @@
 // and hand food, and the hero's model with its food, plate and fire.
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "game/challenges/AI.h"
 #include "game/challenges/Action03.h"
 #include "game/challenges/AnimationEvent03.h"

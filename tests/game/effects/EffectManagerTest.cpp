@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "game/effects/EffectManager.h"
 
 #include <glm/gtc/quaternion.hpp>

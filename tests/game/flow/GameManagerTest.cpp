@@ -1,3 +1,4 @@
+#include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
 
 #include <gtest/gtest.h>

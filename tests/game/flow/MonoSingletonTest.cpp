@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "game/flow/MonoSingleton.h"
 
 #include <gtest/gtest.h>

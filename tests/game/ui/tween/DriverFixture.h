@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Log.h"
 
 namespace tweentest {

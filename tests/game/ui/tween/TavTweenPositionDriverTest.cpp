@@ -1,3 +1,4 @@
+#include "engine/core/Scene.h"
 #include "game/ui/tween/TavTweenPositionDriver.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+#include "engine/core/Scene.h"
 #include "game/ui/tween/TavTweenRotationDriver.h"
 
 #include <glm/gtc/quaternion.hpp>
