@@ -28,6 +28,16 @@ inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
   "  return dot(a, cof[0]) < 0.0 ? -cof : cof;\n"                         \
   "}\n"
 
+// The sun and the hemisphere ambient, lit per vertex by both lit programs.
+#define CF_LIGHTING_GLSL                                                                  \
+  "uniform vec3 uLightDir;\n"                                                             \
+  "uniform vec3 uLightColour;\n"                                                          \
+  "uniform vec3 uAmbientSky;\n"                                                           \
+  "uniform vec3 uAmbientGround;\n"                                                        \
+  "vec3 lightFor(vec3 n) {\n"                                                             \
+  "  return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColour * max(dot(n, uLightDir), 0.0);\n" \
+  "}\n"
+
 // Untextured surfaces (every shipped material), lit, transparent or unlit
 // (uUnlit: the base colour alone): the whole colour, rim included, is worked
 // out per vertex for the front and the back of the face, so a pixel only
@@ -39,19 +49,15 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 uniform mat4 uViewProjection;
 uniform vec4 uColour;
-uniform vec3 uLightDir;
-uniform vec3 uLightColour;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uRimColour;
 uniform float uRimStrength;
 uniform vec3 uCameraPos;
 uniform bool uUnlit;
 out vec4 vFront;
 out vec3 vBack;
-)" CF_INSTANCING_GLSL R"(
+)" CF_INSTANCING_GLSL CF_LIGHTING_GLSL R"(
 vec3 shade(vec3 base, vec3 n, vec3 toEye) {
-  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColour * max(dot(n, uLightDir), 0.0);
+  vec3 light = lightFor(n);
   float edge = 1.0 - max(dot(n, toEye), 0.0);
   return base * light + uRimColour * (edge * edge * edge * uRimStrength);
 }
@@ -90,20 +96,13 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
 uniform mat4 uViewProjection;
-uniform vec3 uLightDir;
-uniform vec3 uLightColour;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColour;
 out vec2 vUv;
 out vec3 vLightFront;
 out vec3 vLightBack;
-)" CF_INSTANCING_GLSL R"(
-vec3 lightFor(vec3 n) {
-  return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColour * max(dot(n, uLightDir), 0.0);
-}
+)" CF_INSTANCING_GLSL CF_LIGHTING_GLSL R"(
 void main() {
   mat4 model = uModels[gl_InstanceID];
   vec4 world = model * vec4(aPosition, 1.0);
@@ -287,6 +286,7 @@ void main() { fragColour = vec4(texture(uTexture, vUv).rgb, 1.0); }
 )";
 
 #undef CF_INSTANCING_GLSL
+#undef CF_LIGHTING_GLSL
 #undef CF_STRINGIFY
 #undef CF_STRINGIFY_
 #undef CF_MAX_INSTANCES
