@@ -55,6 +55,9 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(cont
   glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
   viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  drawableHasDepth_ = depthBits > 0;
 }
 
 GlDevice::~GlDevice() {
@@ -130,8 +133,9 @@ void GlDevice::createUiBuffers() {
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
-  // A frame that may be held is drawn through the scene target even at full size, so the next can keep it.
-  inScene_ = stats().sceneSize != native_ || holdRequested();
+  // A frame that may be held is drawn through the scene target even at full size, so the next can keep
+  // it; so is every frame when the drawable has no depth buffer.
+  inScene_ = stats().sceneSize != native_ || holdRequested() || !drawableHasDepth_;
   if (inScene_) {
     ensureSceneTarget(stats().sceneSize);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -140,7 +144,8 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     viewport_ = native_;
   }
-  // The stretch covers every pixel of the drawable; its depth is cleared only if 3D comes after it.
+  // The stretch covers every pixel of the drawable; its depth is cleared only if 3D comes after it
+  // (without a depth buffer that 3D is drawn in the order sent).
   nativeDepth_ = !inScene_;
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
@@ -210,7 +215,7 @@ void GlDevice::resolveScene() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 void GlDevice::doEndFrame() {
