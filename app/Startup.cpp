@@ -18,8 +18,9 @@ bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& o
     loading.wait();
     throw;
   }
+  // Only while a worker really loads (where there are no threads the load is deferred to get()).
   if (whileLoading)
-    while (loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready && whileLoading()) {
+    while (loading.wait_for(std::chrono::seconds(0)) == std::future_status::timeout && whileLoading()) {
     }
   if (!loading.get()) {
     error = loadError;
