@@ -89,7 +89,8 @@ struct ClipDecoder {
 
 namespace {
 
-// Clips still decoding, in load order. Game thread only.
+// Clips still decoding, in load order. The thread that loads the data appends to it
+// (play's start uses a worker); the game thread decodes only once that load is done.
 std::vector<std::weak_ptr<AudioClip>>& pending() {
   static std::vector<std::weak_ptr<AudioClip>> list;
   return list;

@@ -142,7 +142,9 @@ TEST(CheckCommandTest, EachDefectIsOneLineWithFileObjectAndField) {
     ASSERT_TRUE(check.cleanExit()) << check.err;
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_THAT(check.out, StartsWith(c.line));
-    if (c.oneLine) EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
+    if (c.oneLine) {
+      EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
+    }
   }
 }
 
