@@ -132,8 +132,18 @@ GameObject& Scene::instantiate(const GameObject& original, const Vec3& position,
   return place(copyTree(original), parent, &position, &rotation);
 }
 
+namespace {
+// What a copy maps: each object and its transform, and each component.
+size_t handleCount(const GameObject& g) {
+  size_t n = 2 + g.components().size();
+  for (const auto& ch : g.children()) n += handleCount(*ch);
+  return n;
+}
+}  // namespace
+
 std::unique_ptr<GameObject> Scene::copyTree(const GameObject& original) {
   RemapTable table;
+  table.reserve(handleCount(original));
   std::vector<std::pair<const Component*, Component*>> comps;
   std::unique_ptr<GameObject> copy = cloneTree(original, table, comps);
   for (auto& [src, dst] : comps) {
@@ -224,6 +234,14 @@ void Scene::collectComponents(std::vector<Component*>& out) const {
     for (const auto& c : g->components()) out.push_back(c.get());
     for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
   }
+}
+
+const std::vector<Component*>& Scene::liveList() const {
+  if (liveVersion_ != structureVersion_) {
+    collectComponents(live_);
+    liveVersion_ = structureVersion_;
+  }
+  return live_;
 }
 
 void Scene::notifyDestroy(GameObject& g) {

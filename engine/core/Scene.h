@@ -94,6 +94,7 @@ class Scene {
   friend class GameObject;
   // Per component type, what findFirst visits, in scene order, gathered again
   // when the structure changed: a look-up is a short scan instead of a scene walk.
+  // Marked components stay in (marking one does not change the structure); findFirst skips them.
   struct TypeList {
     uint64_t version = UINT64_MAX;
     std::vector<std::pair<Component*, void*>> items;  // the component and it as the type
@@ -104,7 +105,9 @@ class Scene {
     return index;
   }
   template <class T> const std::vector<std::pair<Component*, void*>>& typeList() const;
-  template <class T> static void gatherIn(const GameObject& g, std::vector<std::pair<Component*, void*>>& out);
+  // Every live component in scene order as collectComponents gives it, kept
+  // for the look-ups' lists until the structure changes.
+  const std::vector<Component*>& liveList() const;
   template <class T> static void findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive);
   std::unique_ptr<GameObject> detachRoot(GameObject& g);
   void attachRoot(std::unique_ptr<GameObject> g);
@@ -138,16 +141,9 @@ class Scene {
   std::vector<ObjectId> awaitingStart_;
   mutable std::vector<const GameObject*> scratch_;
   mutable std::deque<TypeList> typeLists_;  // a deque: a look-up inside another's predicate keeps its list in place
+  mutable std::vector<Component*> live_;
+  mutable uint64_t liveVersion_ = UINT64_MAX;
 };
-
-// Marked components stay in (marking one does not change the structure); findFirst skips them.
-template <class T>
-void Scene::gatherIn(const GameObject& g, std::vector<std::pair<Component*, void*>>& out) {
-  if (g.isMarked() || !g.activeSelf()) return;
-  for (const auto& c : g.components())
-    if (T* t = detail::componentCast<T>(c.get())) out.emplace_back(c.get(), const_cast<std::remove_cv_t<T>*>(t));
-  for (const auto& ch : g.children()) gatherIn<T>(*ch, out);
-}
 
 template <class T>
 void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
@@ -169,7 +165,8 @@ const std::vector<std::pair<Component*, void*>>& Scene::typeList() const {
   TypeList& list = typeLists_[index];
   if (list.version != structureVersion_) {
     list.items.clear();
-    for (const auto& r : roots_) gatherIn<T>(*r, list.items);
+    for (Component* c : liveList())
+      if (T* t = detail::componentCast<T>(c)) list.items.emplace_back(c, const_cast<std::remove_cv_t<T>*>(t));
     list.version = structureVersion_;
   }
   return list.items;
