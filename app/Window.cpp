@@ -46,13 +46,18 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
   gl.resizable = !options.offscreen;
   gl.vsync = options.vsync;
   gl.title = options.title;
+  gl.depth = cf::SceneRenderer::drawableNeedsDepth({options.width, options.height});
   return std::make_unique<cf::GlDevice>(std::make_unique<cf::GlContext>(gl));
 }
 
 }  // namespace
 
 GameWindow::GameWindow(const WindowOptions& options)
-    : loading_(std::async(cf::kBackgroundLaunch, [] { return cf::SceneRenderer::loadResources(); })),
+    : loading_(std::async(cf::kBackgroundLaunch,
+                          [] {
+                            cf::yieldToMainThread();
+                            return cf::SceneRenderer::loadResources();
+                          })),
       device_(openDevice(options)) {
   if (!options.offscreen)
     pacer_ = std::make_unique<cf::FramePacer>(device_->context().refreshRate(), device_->context().vsync());
