@@ -144,10 +144,9 @@ void Inspector::component(cf::Component& c, cf::AssetStore& assets) {
   ImGui::Checkbox("enabled", &c.enabled);
   const cf::ComponentType* type = c.type();
   for (const cf::FieldInfo& f : type ? type->fields : std::vector<cf::FieldInfo>{}) {
-    if (!f.save) continue;
     cf::Json value, schema = cf::Json::object();
     f.save(&c, value);
-    if (f.schema) f.schema(schema);
+    f.schema(schema);
     cf::Json edited;
     const char* label = f.name.c_str();
     if (value.is_boolean()) {

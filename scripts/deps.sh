@@ -6,7 +6,7 @@ pkgs=("$@"
       build-essential cmake pkg-config libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
       libglm-dev libstb-dev libbullet-dev libsqlite3-dev libspdlog-dev libfmt-dev
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang
-      python3 python3-jsonschema libtinygltf-dev libimgui-dev sox libsox-fmt-base)
+      python3 python3-jsonschema libtinygltf-dev libimgui-dev sox libsox-fmt-base mold)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

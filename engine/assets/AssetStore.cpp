@@ -21,6 +21,12 @@ namespace cf {
 
 namespace fs = std::filesystem;
 
+struct AssetStore::Parsed {
+  bool found = false;
+  Json data;
+  std::string error;  // the parser's, when the text is not JSON
+};
+
 namespace {
 
 std::optional<std::string> readFile(const fs::path& path) {

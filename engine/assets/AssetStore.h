@@ -7,7 +7,6 @@
 #include <future>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,12 +105,9 @@ class AssetStore {
   std::shared_ptr<void> findMesh(const std::string& name);
   std::shared_ptr<void> findSprite(const std::string& name);
   std::shared_ptr<void> findKind(std::string_view kind, const std::string& name);
-  /// A template file read and parsed off the main thread.
-  struct Parsed {
-    bool found = false;
-    Json data;
-    std::string error;  // the parser's, when the text is not JSON
-  };
+  /// A template file read and parsed off the main thread; defined in the .cpp, so
+  /// that the users of the store need not compile the JSON library.
+  struct Parsed;
   static Parsed readAndParse(const std::filesystem::path& file);
   GameObject* buildTemplate(const std::string& file, std::string_view text);
   GameObject* buildTemplate(const std::string& file, const Json& data);

@@ -353,7 +353,7 @@ void TemplateLoader::loadFields(const PendingFields& p) {
 void TemplateLoader::checkRules(const PendingFields& p, const ComponentType& type, const std::vector<std::string>& failed) {
   const bool override = p.label.rfind("overrides[", 0) == 0;
   for (const FieldInfo& f : type.fields) {
-    if (!f.check) continue;
+    if (!f.hasCheck()) continue;
     if (override && !p.fields->contains(f.name)) continue;
     if (std::find(failed.begin(), failed.end(), f.name) != failed.end()) continue;
     FieldScope scope(*this, "." + f.name);

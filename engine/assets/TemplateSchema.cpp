@@ -43,7 +43,7 @@ void describe(Json& s, const std::string& more) {
 
 Json fieldSchema(const FieldInfo& f) {
   Json s = Json::object();
-  if (f.schema) f.schema(s);
+  f.schema(s);
   if (!s.contains("description") && !s.contains("$ref")) s["description"] = f.typeName;
   const FieldRules& r = f.rules;
   applyBounds(s, r);

@@ -5,7 +5,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Ui.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -335,6 +337,77 @@ bool readFloats(const Json& j, float* out, int n, LoadContext& ctx, const char*)
     out[i] = float(d);
   }
   return true;
+}
+
+void addField(std::vector<FieldInfo>& out, std::string name, const FieldOps* ops, const void* member, size_t size) {
+  FieldInfo& f = out.emplace_back();
+  f.name = std::move(name);
+  f.typeName = ops->typeName();
+  f.ops = ops;
+  std::memcpy(f.member, member, size);
+}
+
+void pushIndex(LoadContext& ctx, size_t i) { ctx.pushField("[" + std::to_string(i) + "]"); }
+
+std::string numberText(double v) { return fmt::format("{}", v); }
+
+int readEnum(const Json& j, const std::vector<std::string_view>& names, const char* typeName, LoadContext& ctx) {
+  std::string s;
+  if (!asString(j, s)) {
+    ctx.error(std::string("expects a ") + typeName + " name, got " + jsonTypeName(j));
+    return -1;
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == s) return int(i);
+  std::string known;
+  for (std::string_view name : names) known += (known.empty() ? "" : ", ") + std::string(name);
+  ctx.error("unknown " + std::string(typeName) + " \"" + s + "\" (known: " + known + ")");
+  return -1;
+}
+
+void loadRef(const Json& j, ObjectId* slot, LoadContext::Convert convert, const std::type_info& type, LoadContext& ctx) {
+  if (isNull(j)) {
+    *slot = {};
+    return;
+  }
+  std::string text;
+  if (!asString(j, text)) return ctx.error("expects a reference string, got " + jsonTypeName(j));
+  ctx.deferRef(text, slot, convert, demangle(type.name()));
+}
+
+std::shared_ptr<void> loadAsset(const Json& j, std::string_view kind, bool& found, LoadContext& ctx) {
+  found = false;
+  if (isNull(j)) {
+    found = true;
+    return nullptr;
+  }
+  std::string s;
+  if (!asString(j, s)) {
+    ctx.error("expects \"" + std::string(kind) + ":Name\", got " + jsonTypeName(j));
+    return nullptr;
+  }
+  if (s.size() <= kind.size() || s.compare(0, kind.size(), kind) != 0 || s[kind.size()] != ':') {
+    ctx.error("expects \"" + std::string(kind) + ":Name\", got \"" + s + "\"");
+    return nullptr;
+  }
+  auto a = ctx.findAsset(kind, std::string_view(s).substr(kind.size() + 1));
+  if (!a) {
+    ctx.error("unknown " + std::string(kind) + " \"" + s.substr(kind.size() + 1) + "\"");
+    return nullptr;
+  }
+  found = true;
+  return a;
+}
+
+void saveAsset(bool set, std::string_view kind, Json& out) {
+  if (set) writeString(out, std::string(kind) + ":...");
+  else writeNull(out);
+}
+
+void reportRepeat(size_t index, size_t first, const std::string& key, const std::string& text, LoadContext& ctx) {
+  ctx.pushField(fmt::format("[{}].{}", index, key));
+  ctx.error(fmt::format("{} {} again (first in entry [{}]); each {} may appear once", key, text, first, key));
+  ctx.popField();
 }
 
 }  // namespace detail

@@ -14,7 +14,9 @@
 #include <concepts>
 #include <limits>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,7 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
@@ -102,21 +103,46 @@ struct FieldRules {
   bool allows(double v) const;
 };
 
+struct FieldInfo;
+
+/// What a registered field does, as plain functions of its value type: one table
+/// per field type of each owner, shared by all such fields. A few function pointers
+/// instead of a closure each keep the code generated per registering file small.
+struct FieldOps {
+  std::string (*typeName)();
+  void (*load)(const FieldInfo&, const Json&, void* owner, LoadContext&);
+  void (*copy)(const FieldInfo&, const void* src, void* dst);
+  void (*remap)(const FieldInfo&, void* owner, const RemapTable&);
+  void (*schema)(Json& out);
+  void (*save)(const FieldInfo&, const void* owner, Json& out);
+  /// nullptr for a value type without rules to check.
+  void (*check)(const FieldInfo&, const void* owner, const FieldRules&, LoadContext&);
+  /// nullptr for a value type that cannot key a list.
+  std::string (*text)(const FieldInfo&, const void* owner);
+};
+
 struct FieldInfo {
   std::string name;
   std::string typeName;
   FieldRules rules;
-  std::function<void(const Json&, void* owner, LoadContext&)> load;
-  std::function<void(const void* src, void* dst)> copy;
-  std::function<void(void* owner, const RemapTable&)> remap;
+
+  void load(const Json& j, void* owner, LoadContext& ctx) const { ops->load(*this, j, owner, ctx); }
+  void copy(const void* src, void* dst) const { ops->copy(*this, src, dst); }
+  void remap(void* owner, const RemapTable& table) const { ops->remap(*this, owner, table); }
   /// Writes the JSON Schema of the field's value, for editors (`critter-fusion schema`).
-  std::function<void(Json& out)> schema;
+  void schema(Json& out) const { ops->schema(out); }
   /// Writes the field's current value as template JSON (references as "@path" text), for debug views.
-  std::function<void(const void* owner, Json& out)> save;
+  void save(const void* owner, Json& out) const { ops->save(*this, owner, out); }
+  bool hasCheck() const { return ops->check != nullptr; }
   /// Reports through the context where the loaded value breaks `rules` (this field's own).
-  std::function<void(const void* owner, const FieldRules& rules, LoadContext&)> check;
-  /// The value as text, for fields that can key a list (enums, numbers, strings); else empty.
-  std::function<std::string(const void* owner)> text;
+  void check(const void* owner, const FieldRules& r, LoadContext& ctx) const { ops->check(*this, owner, r, ctx); }
+  bool hasText() const { return ops->text != nullptr; }
+  /// The value as text, for fields that can key a list (enums, numbers, strings).
+  std::string text(const void* owner) const { return ops->text(*this, owner); }
+
+  const FieldOps* ops = nullptr;
+  /// The pointer to the data member, as bytes; only the field's own ops read it back.
+  unsigned char member[2 * sizeof(void*)] = {};
 };
 
 template <class V> void codecSchema(Json& out);
@@ -140,6 +166,12 @@ template <class R> struct RecordInfo {
   }
 };
 
+namespace detail {
+/// Appends a field whose member pointer is `size` bytes at `member`.
+void addField(std::vector<FieldInfo>& out, std::string name, const FieldOps* ops, const void* member, size_t size);
+}  // namespace detail
+
+template <class V> concept HasCheckCodec = requires(const V& v, const FieldRules& r, LoadContext& c) { Codec<V>::check(v, r, c); };
 template <class V> concept HasTextCodec = requires(const V& v) { { Codec<V>::text(v) } -> std::convertible_to<std::string>; };
 
 /// Registers fields of `Owner` whose owners are handed in as `Via*` (as void*),
@@ -151,21 +183,8 @@ class FieldListBase {
 
   template <class V>
   Self& field(std::string name, V Owner::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = Codec<V>::typeName();
-    f.load = [member](const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, self(o)->*member, ctx); };
-    f.copy = [member](const void* s, void* d) { self(d)->*member = self(const_cast<void*>(s))->*member; };
-    f.remap = [member](void* o, const RemapTable& t) { Codec<V>::remap(self(o)->*member, t); };
-    if constexpr (requires(const V& v, const FieldRules& r, LoadContext& c) { Codec<V>::check(v, r, c); })
-      f.check = [member](const void* o, const FieldRules& rules, LoadContext& ctx) {
-        Codec<V>::check(self(const_cast<void*>(o))->*member, rules, ctx);
-      };
-    if constexpr (HasTextCodec<V>)
-      f.text = [member](const void* o) { return std::string(Codec<V>::text(self(const_cast<void*>(o))->*member)); };
-    f.schema = &codecSchema<V>;
-    f.save = [member](const void* o, Json& out) { codecSave(self(const_cast<void*>(o))->*member, out); };
-    out_.push_back(std::move(f));
+    static_assert(sizeof(member) <= sizeof(FieldInfo::member));
+    detail::addField(out_, std::move(name), &FieldOpsFor<V>::ops, &member, sizeof(member));
     return me();
   }
 
@@ -193,8 +212,29 @@ class FieldListBase {
     if (!out_.empty()) fn(out_.back().rules);
     return me();
   }
-  static Owner* self(void* o) { return static_cast<Owner*>(static_cast<Via*>(o)); }
   std::vector<FieldInfo>& out_;
+
+ private:
+  template <class V> struct FieldOpsFor {
+    static V& at(const FieldInfo& f, const void* o) {
+      V Owner::*member;
+      std::memcpy(&member, f.member, sizeof(member));
+      return static_cast<Owner*>(static_cast<Via*>(const_cast<void*>(o)))->*member;
+    }
+    static void load(const FieldInfo& f, const Json& j, void* o, LoadContext& ctx) { Codec<V>::load(j, at(f, o), ctx); }
+    static void copy(const FieldInfo& f, const void* s, void* d) { at(f, d) = at(f, s); }
+    static void remap(const FieldInfo& f, void* o, const RemapTable& t) { Codec<V>::remap(at(f, o), t); }
+    static void save(const FieldInfo& f, const void* o, Json& out) { codecSave(at(f, o), out); }
+    static void check(const FieldInfo& f, const void* o, const FieldRules& rules, LoadContext& ctx) {
+      Codec<V>::check(at(f, o), rules, ctx);
+    }
+    static std::string text(const FieldInfo& f, const void* o) { return std::string(Codec<V>::text(at(f, o))); }
+    static std::string typeName() { return Codec<V>::typeName(); }
+    static constexpr FieldOps ops{
+        &typeName, &load, &copy, &remap, &codecSchema<V>, &save,
+        [] { if constexpr (HasCheckCodec<V>) return &check; else return decltype(&check)(nullptr); }(),
+        [] { if constexpr (HasTextCodec<V>) return &text; else return decltype(&text)(nullptr); }()};
+  };
 };
 
 template <class Owner>
@@ -374,6 +414,18 @@ void checkCarries(const Object* linked, const std::string& typeName, LoadContext
 void checkCount(size_t count, const FieldRules& rules, LoadContext& ctx);
 /// "Transform" for cf::Transform, "SelectProp" for SelectProp.
 std::string shortTypeName(const std::type_info& type);
+/// Pushes "[i]" as the sub-field name.
+void pushIndex(LoadContext& ctx, size_t i);
+std::string numberText(double v);
+/// The index of the JSON string among `names`, or -1 with a reported problem.
+int readEnum(const Json& j, const std::vector<std::string_view>& names, const char* typeName, LoadContext& ctx);
+/// Loads a reference's text into a deferred look-up (null empties it).
+void loadRef(const Json& j, ObjectId* slot, LoadContext::Convert convert, const std::type_info& type, LoadContext& ctx);
+/// An asset "kind:Name", or nullptr for null; reports a problem and leaves `found` false otherwise.
+std::shared_ptr<void> loadAsset(const Json& j, std::string_view kind, bool& found, LoadContext& ctx);
+void saveAsset(bool set, std::string_view kind, Json& out);
+/// Reports a list entry whose `key` repeats an earlier one's.
+void reportRepeat(size_t index, size_t first, const std::string& key, const std::string& text, LoadContext& ctx);
 }  // namespace detail
 
 template <> struct Codec<bool> {
@@ -419,7 +471,7 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   }
   static void remap(F&, const RemapTable&) {}
   static void check(const F& v, const FieldRules& rules, LoadContext& ctx) { detail::checkNumber(double(v), rules, ctx); }
-  static std::string text(F v) { return fmt::format("{}", v); }
+  static std::string text(F v) { return detail::numberText(double(v)); }
 };
 
 template <> struct Codec<std::string> {
@@ -449,7 +501,7 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
   static void check(const V& v, const FieldRules& rules, LoadContext& ctx) {
     if (!rules.min && !rules.max) return;
     for (int i = 0; i < N; ++i) {
-      ctx.pushField(fmt::format("[{}]", i));
+      detail::pushIndex(ctx, size_t(i));
       detail::checkNumber(v[i], rules, ctx);
       ctx.popField();
     }
@@ -466,17 +518,10 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
   static void save(E v, Json& out) { detail::writeString(out, std::string(enumName(v))); }
   static void load(const Json& j, E& v, LoadContext& ctx) {
-    std::string s;
-    if (!detail::asString(j, s))
-      return ctx.error(std::string("expects a ") + EnumNames<E>::typeName + " name, got " + detail::jsonTypeName(j));
-    for (const auto& [name, value] : EnumNames<E>::values())
-      if (name == s) {
-        v = value;
-        return;
-      }
-    std::string known;
-    for (const auto& [name, value] : EnumNames<E>::values()) known += (known.empty() ? "" : ", ") + std::string(name);
-    ctx.error("unknown " + std::string(EnumNames<E>::typeName) + " \"" + s + "\" (known: " + known + ")");
+    const auto& values = EnumNames<E>::values();
+    std::vector<std::string_view> names;
+    for (const auto& [name, value] : values) names.push_back(name);
+    if (int i = detail::readEnum(j, names, EnumNames<E>::typeName, ctx); i >= 0) v = values[size_t(i)].second;
   }
   static void remap(E&, const RemapTable&) {}
   static void check(const E&, const FieldRules&, LoadContext&) {}
@@ -508,10 +553,7 @@ template <class T> struct Codec<Ref<T>> {
   static void schema(Json& out) { detail::refSchema(out, demangle(typeid(T).name())); }
   static void save(const Ref<T>& v, Json& out) { detail::refText(v.id(), out); }
   static void load(const Json& j, Ref<T>& v, LoadContext& ctx) {
-    if (detail::isNull(j)) return v.reset();
-    std::string text;
-    if (!detail::asString(j, text)) return ctx.error("expects a reference string, got " + detail::jsonTypeName(j));
-    ctx.deferRef(text, &v.rawId(), &convertRef<T>, demangle(typeid(T).name()));
+    detail::loadRef(j, &v.rawId(), &convertRef<T>, typeid(T), ctx);
   }
   static void remap(Ref<T>& v, const RemapTable& t) {
     auto it = t.find(v.id());
@@ -527,28 +569,17 @@ template <class T> struct Codec<Ref<T>> {
 template <class T> struct Codec<std::shared_ptr<T>> {
   static std::string typeName() { return std::string(AssetKind<std::remove_const_t<T>>::kind) + " asset"; }
   static void schema(Json& out) { detail::assetSchema(out, AssetKind<std::remove_const_t<T>>::kind); }
-  static void save(const std::shared_ptr<T>& v, Json& out) {
-    if (v) detail::writeString(out, std::string(AssetKind<std::remove_const_t<T>>::kind) + ":...");
-    else detail::writeNull(out);
-  }
+  static void save(const std::shared_ptr<T>& v, Json& out) { detail::saveAsset(bool(v), AssetKind<std::remove_const_t<T>>::kind, out); }
   static void load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
-    constexpr std::string_view kind = AssetKind<std::remove_const_t<T>>::kind;
-    if (detail::isNull(j)) return v.reset();
-    std::string s;
-    if (!detail::asString(j, s)) return ctx.error("expects \"" + std::string(kind) + ":Name\", got " + detail::jsonTypeName(j));
-    if (s.size() <= kind.size() || s.compare(0, kind.size(), kind) != 0 || s[kind.size()] != ':')
-      return ctx.error("expects \"" + std::string(kind) + ":Name\", got \"" + s + "\"");
-    auto a = ctx.findAsset(kind, std::string_view(s).substr(kind.size() + 1));
-    if (!a) return ctx.error("unknown " + std::string(kind) + " \"" + s.substr(kind.size() + 1) + "\"");
-    v = std::static_pointer_cast<T>(a);
+    bool found = false;
+    auto a = detail::loadAsset(j, AssetKind<std::remove_const_t<T>>::kind, found, ctx);
+    if (found) v = std::static_pointer_cast<T>(std::move(a));
   }
   static void remap(std::shared_ptr<T>&, const RemapTable&) {}
   static void check(const std::shared_ptr<T>& v, const FieldRules& rules, LoadContext& ctx) {
     if (!v && rules.required) detail::reportMissing("\"" + std::string(AssetKind<std::remove_const_t<T>>::kind) + ":Name\"", ctx);
   }
 };
-
-template <class V> concept HasCheckCodec = requires(const V& v, const FieldRules& r, LoadContext& c) { Codec<V>::check(v, r, c); };
 
 template <class V> struct Codec<std::vector<V>> {
   static std::string typeName() { return "list of " + Codec<V>::typeName(); }
@@ -563,7 +594,7 @@ template <class V> struct Codec<std::vector<V>> {
     v.clear();
     v.resize(size);
     for (size_t i = 0; i < size; ++i) {
-      ctx.pushField(fmt::format("[{}]", i));
+      detail::pushIndex(ctx, i);
       Codec<V>::load(detail::listEntry(j, i), v[i], ctx);
       ctx.popField();
     }
@@ -578,7 +609,7 @@ template <class V> struct Codec<std::vector<V>> {
     if constexpr (HasCheckCodec<V>) {
       const FieldRules each = rules.forEntries();
       for (size_t i = 0; i < v.size(); ++i) {
-        ctx.pushField(fmt::format("[{}]", i));
+        detail::pushIndex(ctx, i);
         Codec<V>::check(v[i], each, ctx);
         ctx.popField();
       }
@@ -590,16 +621,12 @@ template <class V> struct Codec<std::vector<V>> {
     const FieldInfo* f = nullptr;
     for (const auto& fi : RecordInfo<V>::fields())
       if (fi.name == key) f = &fi;
-    if (!f || !f->text) return;
+    if (!f || !f->hasText()) return;
     std::vector<std::string> seen;
     for (size_t i = 0; i < v.size(); ++i) {
       std::string t = f->text(&v[i]);
       auto first = std::find(seen.begin(), seen.end(), t);
-      if (first != seen.end()) {
-        ctx.pushField(fmt::format("[{}].{}", i, key));
-        ctx.error(fmt::format("{} {} again (first in entry [{}]); each {} may appear once", key, t, first - seen.begin(), key));
-        ctx.popField();
-      }
+      if (first != seen.end()) detail::reportRepeat(i, size_t(first - seen.begin()), key, t, ctx);
       seen.push_back(std::move(t));
     }
   }
@@ -612,7 +639,7 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
   static void save(const R& v, Json& out) {
     detail::writeObject(out);
     for (const auto& f : RecordInfo<R>::fields())
-      if (f.save) f.save(&v, detail::memberEntry(out, f.name));
+      f.save(&v, detail::memberEntry(out, f.name));
   }
   static void load(const Json& j, R& v, LoadContext& ctx) {
     detail::readMembers(j, typeName(), [&](const std::string& key, const Json& value) {
@@ -630,7 +657,7 @@ struct Codec<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
   }
   static void check(const R& v, const FieldRules&, LoadContext& ctx) {
     for (const auto& f : RecordInfo<R>::fields()) {
-      if (!f.check) continue;
+      if (!f.hasCheck()) continue;
       ctx.pushField("." + f.name);
       f.check(&v, f.rules, ctx);
       ctx.popField();
