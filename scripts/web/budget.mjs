@@ -1,13 +1,15 @@
-// The page's budgets, measured in one run (make web-budget):
+// The page's budgets, measured in one run (make web-budget; CORES=4,5 pins both sides):
 //  - download: index.js + index.wasm + index.data, gzip -9 as a server sends them; at most 5 MB;
-//  - start-up: page load to the first drawn frame in headless Chromium, against the desktop
-//    build's start-up (exec of `critter-fusion shot --level 1 --at 0` to its exit: data, context,
-//    first frame); at most 1.5 times. Both from warm caches: the desktop's files and shaders,
-//    the page's files and compiled code kept by the browser from a visit before. A first visit
-//    (nothing cached) is measured and printed too. Medians of alternating runs, so all see the same load.
+//  - start-up: page load (navigation start) to the first frame drawn (its pixels there: the
+//    page reads one back) in headless Chromium, against the desktop build's start-up (exec of
+//    `critter-fusion shot --level 1 --at 0` to its exit: data, context, first frame, its
+//    read-back, the PNG written, exit); at most 1.5 times. Both from warm caches: the desktop's
+//    files and Mesa's shaders; the page's files, V8's compiled code and the GPU process's
+//    shaders kept by the browser from an earlier visit. A first visit (a fresh browser, nothing
+//    kept) is measured and printed too. Medians of alternating runs, so all see the same load.
 //   node scripts/web/budget.mjs build/web build/release/critter-fusion [runs]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -16,7 +18,8 @@ import { Browser } from '../../tests/web/Browser.mjs';
 
 const [dir = 'build/web', desktop = 'build/release/critter-fusion', runsArg = '5'] = process.argv.slice(2);
 const runs = Number(runsArg);
-const earlierVisitMs = 20000;
+// Long enough for V8 to keep the code of this build (20 s was not, for a smaller one).
+const earlierVisitMs = 60000;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const files = ['index.js', 'index.wasm', 'index.data'];
@@ -56,6 +59,11 @@ async function visit(b, returning, mains, stayMs = 0) {
   await b.send('Target.closeTarget', { targetId: (await page.send('Target.getTargetInfo')).targetInfo.targetId });
   return at;
 }
+// Whether the browser's profile holds compiled WebAssembly (Chromium's code cache).
+function keptCode(b) {
+  const dir = join(b.profile, 'Default', 'Code Cache', 'wasm');
+  return existsSync(dir) && readdirSync(dir).some((f) => /_0$/.test(f));
+}
 async function firstVisit(mains) {
   const fresh = await Browser.launch();
   try {
@@ -72,10 +80,11 @@ async function firstVisit(mains) {
 const native = [], first = [], again = [], firstMain = [], againMain = [];
 try {
   desktopStartMs();  // warm the desktop's file and shader caches
-  // The visit a returning player comes back from: one that lasted, as a look at the start
+  // The visit a returning player comes back from: one that lasted, as a minute at the start
   // screen does. V8 keeps a page's compiled WebAssembly only once enough of it has been
-  // optimised, some seconds into a visit; visits that close at their first frame never get there.
+  // optimised, well into a visit; visits that close at their first frame never get there.
   await visit(browser, true, null, earlierVisitMs);
+  console.log(`V8 kept the page's compiled code for the returning visits: ${keptCode(browser) ? 'yes' : 'no'}`);
   await visit(browser, true);
   for (let i = 0; i < runs; i++) {
     native.push(desktopStartMs());

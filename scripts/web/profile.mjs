@@ -6,7 +6,7 @@
 // page's main thread (the game's start, the first frame, V8 compiling WebAssembly lazily),
 // V8's background compiles and the GPU process (WebGL's commands, the compositor's frames).
 //   node scripts/web/profile.mjs [build/web] [runs] [first|returning]
-// A returning visit comes after a visit that stayed 20 s (budget.mjs says why); a first
+// A returning visit comes after a visit that stayed a minute (budget.mjs says why); a first
 // visit is a fresh browser. The GL renderer (SwiftShader through ANGLE here) is printed too.
 import { serve } from './serve.mjs';
 import { Browser } from '../../tests/web/Browser.mjs';
@@ -107,7 +107,7 @@ try {
     // The visit before stays, so that V8 keeps its compiled code (budget.mjs).
     const page = await browser.newPage();
     await page.send('Page.navigate', { url });
-    await new Promise((ok) => setTimeout(ok, 20000));
+    await new Promise((ok) => setTimeout(ok, 60000));
     await browser.send('Target.closeTarget', { targetId: (await page.send('Target.getTargetInfo')).targetInfo.targetId });
   }
   for (let run = 0; run < Number(runsArg); run++) {
