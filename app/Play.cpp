@@ -92,7 +92,8 @@ int runPlay(const Options& o) {
       play->window = std::make_unique<GameWindow>(WindowOptions{o.width, o.height, false, true, "CritterFusion"});
       return play->window->drawableSize();
     };
-    if (!bootWhileOpening(*play->session, open, error)) {
+    // The first frame's shaders compile while the data is still loading.
+    if (!bootWhileOpening(*play->session, open, error, [&] { return play->window->compileAhead(); })) {
       std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
       return 1;
     }

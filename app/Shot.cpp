@@ -94,6 +94,10 @@ int runShot(const Options& o) {
     std::fprintf(stderr, "critter-fusion shot: %s\n", bot.failure().c_str());
     return 1;
   }
+  // Drawn as a later frame of play is: with every program and state ready.
+  const float scale = cf::SceneRenderer::sceneScaleFor(size, cf::SceneRenderer::kScenePixelBudget);
+  while (device->compileAhead(scale)) {
+  }
   if (!writeShot(renderer, o.out)) {
     std::fprintf(stderr, "critter-fusion shot: could not write %s\n", o.out.string().c_str());
     return 1;

@@ -1,12 +1,14 @@
 #include "app/Startup.h"
 
+#include <chrono>
 #include <future>
 
 #include "engine/async/Background.h"
 
 namespace app {
 
-bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& openWindow, std::string& error) {
+bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& openWindow, std::string& error,
+                      const std::function<bool()>& whileLoading) {
   std::string loadError;
   auto loading = std::async(cf::kBackgroundLaunch, [&session, &loadError] { return session.loadData(loadError); });
   glm::ivec2 size{0};
@@ -16,6 +18,10 @@ bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& o
     loading.wait();
     throw;
   }
+  // Only while a worker really loads (where there are no threads the load is deferred to get()).
+  if (whileLoading)
+    while (loading.wait_for(std::chrono::seconds(0)) == std::future_status::timeout && whileLoading()) {
+    }
   if (!loading.get()) {
     error = loadError;
     return false;

@@ -12,8 +12,11 @@ namespace app {
 
 /// Runs session.loadData() on a worker while `openWindow` opens the window on
 /// this thread, then starts the scene at the drawable size `openWindow` returns.
-/// False with a message when the data is bad; what `openWindow` throws is passed
-/// on once the data has stopped loading.
-bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& openWindow, std::string& error);
+/// While the data is still loading after that, `whileLoading` is called again
+/// and again until it returns false (work the first frame needs, such as
+/// compiling its shaders). False with a message when the data is bad; what
+/// `openWindow` throws is passed on once the data has stopped loading.
+bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& openWindow, std::string& error,
+                      const std::function<bool()>& whileLoading = {});
 
 }  // namespace app

@@ -216,12 +216,19 @@ void GameWindow::render(cf::Runtime& runtime) {
     rendererFor_ = &runtime;
   }
   syncScreen(runtime);
+  // Between frames, once the first is shown: not counted in the frame's time.
+  if (presented_ && compilingAhead_) compilingAhead_ = compileAhead();
   drawStart_ = std::chrono::steady_clock::now();
   renderer_->render();
 }
 
+bool GameWindow::compileAhead() {
+  return device_->compileAhead(cf::SceneRenderer::sceneScaleFor(device_->drawableSize(), cf::SceneRenderer::kScenePixelBudget));
+}
+
 void GameWindow::present() {
   device_->swap();
+  presented_ = true;
   if (!pacer_) return;
   if (renderer_) renderer_->frameTook(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart_).count());
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

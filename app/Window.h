@@ -51,11 +51,17 @@ class GameWindow {
   /// Applies one event (pump's work, public for tests). False for a quit event.
   bool handle(const SDL_Event& event, cf::Runtime& runtime);
   /// Draws the runtime's frame; screen captures requested until now are written
-  /// before it returns. One runtime at a time: another one gets a new renderer.
+  /// before it returns. Once a frame was presented, it first compiles ahead one
+  /// more shader variant later frames need (compileAhead). One runtime at a
+  /// time: another one gets a new renderer.
   void render(cf::Runtime& runtime);
   /// Shows the frame drawn by render(). On screen, when the swap does not wait
   /// for the display, it then waits out the rest of the display's period.
   void present();
+  /// Compiles one of the shader variants a software GL would otherwise build
+  /// in the middle of a frame (GlDevice::compileAhead), for the scene at its
+  /// starting scale; false once none is left.
+  bool compileAhead();
 
   /// Sees every event first (developer tools); true keeps it from the game.
   std::function<bool(const SDL_Event&)> eventHook;
@@ -92,6 +98,8 @@ class GameWindow {
   SDL_FingerID finger_ = 0;             // the primary finger while pointer_ is Finger
   cf::Vec2 lastPixel_{0};
   bool saved_ = false;  // a save step ran since the app was last in front
+  bool compilingAhead_ = true;
+  bool presented_ = false;  // a frame was shown
 };
 
 }  // namespace app

@@ -1,16 +1,17 @@
 // Time from process start to the first presented frame, off screen at 540x960:
 // (a) a bare SDL + GLES context that clears and swaps once; (b) the same
-// context with the render device (every program compiled), a level-sized scene,
-// the scene renderer (fonts, UI shapes) and its first frame; (c) the real game:
-// its data loaded and booted as `play` does (on a worker while the context
-// opens), its first frame drawn. With CF_STARTUP_TRACE set a child prints the
-// time of each stage. The game is
-// timed with Mesa's shader cache as it is (warm after the first run) and with
-// the cache off (cold: every program compiled from source). Each run is a fresh
-// child process (this program again, with --child=bare|scene|game) that writes
-// one byte to its stdout once its first frame is swapped and finished; the time
-// runs from the spawn to that byte. Targets: the game at most 1.5 times the bare
-// context warm, at most 3 times cold.
+// context with the render device, a level-sized scene, the scene renderer
+// (fonts, UI shapes) and its first frame; (c) the real game, started as `play`
+// starts it (app/Play.cpp): its window with the fonts on a worker and the data
+// on another, the first frame's shaders compiled while the data still loads,
+// then the scene and its first frame. With CF_STARTUP_TRACE set a child prints
+// the time of each stage. The game is timed with Mesa's shader cache as it is
+// (warm after the first run) and with the cache off (cold: every program and
+// variant compiled from source). Each run is a fresh child process (this
+// program again, with --child=bare|scene|game) that writes one byte to its
+// stdout once its first frame is swapped and finished; the time runs from the
+// spawn to that byte. Targets: the game at most 1.5 times the bare context
+// warm, at most 3 times cold.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -29,6 +30,7 @@
 
 #include "app/GameSession.h"
 #include "app/Startup.h"
+#include "app/Window.h"
 #include "bench/SyntheticLevel.h"
 #include "engine/io/Log.h"
 #include "engine/render/SceneRenderer.h"
@@ -103,39 +105,44 @@ int childScene() {
   return 0;
 }
 
-// As `play` starts: fonts on one worker and the game's data on another while
-// the window's context opens, then the scene and its first frame.
+// As `play` starts (app/Play.cpp), off screen: the window with its fonts on
+// one worker and the game's data on another, the first frame's shaders
+// compiled while the data still loads, then the scene and its first frame.
 int childGame() {
   Stages stages;
   cf::log::setMinLevel(cf::log::Level::Warn);
-  auto loading = std::async(std::launch::async, [] { return cf::SceneRenderer::loadResources(); });
   app::Options options;
   options.assets = CF_ASSETS_DIR;
   options.width = kWidth;
   options.height = kHeight;
   app::GameSession session(options, false);
-  std::unique_ptr<cf::GlDevice> device;
+  std::unique_ptr<app::GameWindow> window;
   std::string error;
   const auto open = [&] {
-    auto context = std::make_unique<cf::GlContext>(offscreen());
-    stages.mark("context");
-    device = std::make_unique<cf::GlDevice>(std::move(context));
-    stages.mark("programs");
-    return device->drawableSize();
+    window = std::make_unique<app::GameWindow>(app::WindowOptions{kWidth, kHeight, true, false, "bench"});
+    stages.mark("window and programs");
+    return window->drawableSize();
   };
-  if (!app::bootWhileOpening(session, open, error)) {
+  int ahead = 0;
+  const auto whileLoading = [&] {
+    const bool more = window->compileAhead();
+    ahead += more ? 1 : 0;
+    return more;
+  };
+  if (!app::bootWhileOpening(session, open, error, whileLoading)) {
     std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
     return 1;
   }
+  if (std::getenv("CF_STARTUP_TRACE")) std::fprintf(stderr, "(%d variants compiled while the data loaded)\n", ahead);
   stages.mark("rest of the data, scene");
-  cf::SceneRenderer renderer(session.runtime(), *device, loading.get());
+  window->pump(session.runtime());
   session.step();
   stages.mark("step");
-  renderer.render();
+  window->render(session.runtime());
   stages.mark("render");
-  device->swap();
+  window->present();
   glFinish();
-  stages.mark("swap and finish");
+  stages.mark("present and finish");
   signalFirstFrame();
   return 0;
 }

@@ -77,6 +77,12 @@ total = sum(r[0] for r in rows)
 print(f"{len(rows)} steps, {total:.0f} s summed:", ", ".join(
     f"{k} {sum(r[0] for r in rows if r[1] == k):.0f} s ({sum(1 for r in rows if r[1] == k)})"
     for k in ("compile", "precompiled header", "link")))
+folders = {}
+for secs, kind, what in rows:
+    if kind == "compile":
+        top = what.split("/")[0] if "/" in what else "other"
+        folders[top] = folders.get(top, 0) + secs
+print("compile by folder:", ", ".join(f"{k} {v:.0f} s" for k, v in sorted(folders.items(), key=lambda kv: -kv[1])))
 for secs, kind, what in sorted(rows, reverse=True)[:n]:
     print(f"  {secs:7.1f} s  {kind:7s}  {what}")
 PY

@@ -47,6 +47,17 @@ std::vector<char32_t> wantedCodepoints(const stbtt_fontinfo& font, std::string_v
   return wanted;
 }
 
+// Pixels of the glyphs' boxes with their padding, as the packer sizes them.
+std::size_t glyphArea(const stbtt_fontinfo& font, float scale, const std::vector<int>& codes) {
+  std::size_t area = 0;
+  for (const int code : codes) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&font, code, scale, scale, &x0, &y0, &x1, &y1);
+    area += std::size_t(x1 - x0 + kPadding) * std::size_t(y1 - y0 + kPadding);
+  }
+  return area;
+}
+
 bool tryPack(const std::vector<unsigned char>& data, float size, std::vector<int>& codes,
              std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& coverage, int width, int height) {
   coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -95,13 +106,18 @@ void Font::bake(std::vector<char32_t> codepoints) {
   std::vector<stbtt_packedchar> packed(codes.size());
   std::vector<unsigned char> coverage;
   int width = 256, height = 256;
-  while (!tryPack(data_, bakedSize_, codes, packed, coverage, width, height)) {
+  const auto grow = [&] {
     if (width >= kMaxAtlas && height >= kMaxAtlas) {
       throw std::runtime_error(fmt::format("font '{}' at {} px does not fit a {}x{} atlas", path_, bakedSize_,
                                            kMaxAtlas, kMaxAtlas));
     }
     (width <= height ? width : height) *= 2;
-  }
+  };
+  // A try renders every glyph that fits before it fails: atlases smaller than
+  // the glyphs' boxes put together cannot hold them and are not tried.
+  const std::size_t area = glyphArea(info_->font, info_->scale, codes);
+  while (std::size_t(width) * std::size_t(height) < area) grow();
+  while (!tryPack(data_, bakedSize_, codes, packed, coverage, width, height)) grow();
   glyphs_.clear();
   for (std::size_t i = 0; i < codepoints.size(); ++i) {
     glyphs_.push_back({codepoints[i], stbtt_FindGlyphIndex(&info_->font, codes[i]), packed[i]});

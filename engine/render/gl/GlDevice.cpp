@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -37,17 +38,25 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 
 }  // namespace
 
-GlDevice::GlDevice(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
+GlDevice::GlDevice(std::unique_ptr<GlContext> context)
+    : context_(std::move(context)), uiWhite_(2, 2, glm::u8vec4(255)) {
   context_->makeCurrent();
   using namespace shaders;
   lit_ = std::make_unique<GlProgram>("lit", kLitColourVertex, kLitColourFragment);
   outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
-  sky_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
-  billboard_ = std::make_unique<GlProgram>("billboard", kBillboardVertex, kBillboardFragment);
   ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
-  uiFlat_ = std::make_unique<GlProgram>("ui flat", kUiVertex, kUiFlatFragment);
-  stretch_ = std::make_unique<GlProgram>("stretch", kStretchVertex, kStretchFragment);
   createBuffers();
+  // Corners on the far plane in clip space; the colours are the sky's, set per draw.
+  const glm::vec3 corners[] = {{-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}};
+  const std::uint32_t quad[] = {0, 1, 2, 0, 2, 3};
+  sky_.name = "sky";
+  sky_.setPositions(corners);
+  sky_.setIndices(quad);
+  const glm::vec3 point[] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
+  const std::uint32_t triangle[] = {0, 1, 2};
+  nothing_.name = "nothing";
+  nothing_.setPositions(point);
+  nothing_.setIndices(triangle);
   // Values of attributes a mesh does not have (VAOs leave them disabled).
   glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
   glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -156,7 +165,8 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
 }
 
 bool GlDevice::canHoldScene() const {
-  return sceneFbo_ != 0 && sceneTargetFrame_ + 1 == frame() && sceneTargetSize_ == stats().sceneSize &&
+  // The target may exist before any frame drew into it (compileAhead makes it).
+  return sceneFbo_ != 0 && sceneTargetFrame_ != 0 && sceneTargetFrame_ + 1 == frame() && sceneTargetSize_ == stats().sceneSize &&
          native_ == glm::max(context_->drawableSize(), glm::ivec2(1));
 }
 
@@ -206,7 +216,7 @@ void GlDevice::resolveScene() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  useProgram(*stretch_);
+  useProgram(stretchProgram());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glBindVertexArray(emptyVao_);
@@ -252,10 +262,31 @@ void GlDevice::useProgram(const GlProgram& program) {
   program_ = program.id();
 }
 
+const GlProgram& GlDevice::lazy(std::unique_ptr<GlProgram>& program, const char* name, const char* vertex,
+                                const char* fragment) {
+  if (!program) {
+    program = std::make_unique<GlProgram>(name, vertex, fragment);
+    program_ = 0;  // compiling bound the new program to set its sampler
+  }
+  return *program;
+}
+
+const GlProgram& GlDevice::billboardProgram() {
+  return lazy(billboard_, "billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
+}
+
+const GlProgram& GlDevice::uiFlatProgram() {
+  return lazy(uiFlat_, "ui flat", shaders::kUiVertex, shaders::kUiFlatFragment);
+}
+
+const GlProgram& GlDevice::stretchProgram() {
+  return lazy(stretch_, "stretch", shaders::kStretchVertex, shaders::kStretchFragment);
+}
+
 void GlDevice::applyState(State state) {
   if (state == state_) return;
   state_ = state;
-  const bool depth = state != State::Ui;  // the sky is tested too: it fills only what is still empty
+  const bool depth = state != State::Ui;
   const bool writesDepth = state == State::Opaque || state == State::OpaqueTwoSided || state == State::Outline;
   const bool blends = state == State::Transparent || state == State::TransparentTwoSided ||
                       state == State::Particles || state == State::ParticlesAdditive || state == State::Ui;
@@ -276,11 +307,7 @@ void GlDevice::applyState(State state) {
 // A texture costs a fetch a pixel: materials without one get the program without it.
 const GlProgram& GlDevice::meshProgram(const Material& material) {
   if (material.texture == nullptr || material.texture->empty()) return *lit_;
-  if (!litTextured_) {
-    litTextured_ = std::make_unique<GlProgram>("lit textured", shaders::kLitVertex, shaders::kLitFragment);
-    program_ = 0;  // compiling bound the new program to set its sampler
-  }
-  return *litTextured_;
+  return lazy(litTextured_, "lit textured", shaders::kLitVertex, shaders::kLitFragment);
 }
 
 void GlDevice::setWinding(const glm::mat4& model) {
@@ -315,14 +342,28 @@ void GlDevice::setLightingUniforms(const Uniforms& u) {
 
 // ---- 3D ----
 
+// Unlit, with the gradient in the quad's vertex colours. It lies on the far
+// plane, so the depth test lets it fill only what no opaque mesh covered;
+// the depth it writes there is the cleared value.
 void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
   begin3d();
-  applyState(State::Sky);
-  useProgram(*sky_);
-  setColour(sky_->uniforms().top, top);
-  setColour(sky_->uniforms().bottom, bottom);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const glm::vec4 colours[] = {bottom, bottom, top, top};
+  if (sky_.colours().empty() || sky_.colours()[0] != bottom || sky_.colours()[2] != top) sky_.setColours(colours);
+  const GpuMesh* gpu = meshes_.get(sky_, frame());
+  if (gpu == nullptr) return;
+  applyState(State::Opaque);
+  useProgram(*lit_);
+  const Uniforms& u = lit_->uniforms();
+  const glm::mat4 identity(1.0f);
+  glUniform1i(u.unlit, 1);
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix4fv(u.models, 1, GL_FALSE, glm::value_ptr(identity));
+  setColour(u.colour, glm::vec4(1.0f));
+  if (clockwise_) {  // the quad faces the screen whatever the view
+    glFrontFace(GL_CCW);
+    clockwise_ = false;
+  }
+  drawInstances(*gpu, 1);
 }
 
 void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) {
@@ -380,8 +421,9 @@ void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance>
 void GlDevice::doDrawBillboards(std::span<const Billboard> billboards, const Image* texture, BillboardBlend blend) {
   begin3d();
   applyState(blend == BillboardBlend::Additive ? State::ParticlesAdditive : State::Particles);
-  useProgram(*billboard_);
-  const Uniforms& u = billboard_->uniforms();
+  const GlProgram& program = billboardProgram();
+  useProgram(program);
+  const Uniforms& u = program.uniforms();
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   setVec3(u.right, cameraRight_);
   setVec3(u.up, cameraUp_);
@@ -416,7 +458,7 @@ void GlDevice::pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 
 void GlDevice::flushUi() {
   if (uiBatch_.empty()) return;
   applyState(State::Ui);
-  const GlProgram& program = uiTexture_ != 0 ? *ui_ : *uiFlat_;
+  const GlProgram& program = uiTexture_ != 0 ? *ui_ : uiFlatProgram();
   useProgram(program);
   glUniform2f(program.uniforms().viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
   if (uiTexture_ != 0) {
@@ -431,9 +473,11 @@ void GlDevice::flushUi() {
 }
 
 void GlDevice::doDrawRect(const Rect& rect, glm::vec4 colour, const Image* texture, const Rect& uv) {
-  // A plain quad goes to the program that fetches no texel.
+  // A plain quad goes to the program that fetches no texel, once that has its
+  // variant; until then it samples white with the textured quads' one.
   const bool plain = texture == nullptr || texture->empty();
-  pushQuad(plain ? 0 : textures_.get(texture, frame()), {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+  const GLuint glTexture = !plain ? textures_.get(texture, frame()) : plainUiReady_ ? 0 : textures_.get(&uiWhite_, frame());
+  pushQuad(glTexture, {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height},
            {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, colour);
 }
 
@@ -443,6 +487,112 @@ void GlDevice::doDrawText(const Font& font, std::string_view utf8, glm::vec2 ori
   font.layout(utf8, origin, size, align, glyphs_);
   const GLuint atlas = textures_.get(&font.atlas(), frame());
   for (const GlyphQuad& g : glyphs_) pushQuad(atlas, g.min, g.max, g.uvMin, g.uvMax, colour);
+}
+
+// ---- compiling ahead ----
+
+void GlDevice::compileVariant(const GlProgram& program, State state, Shape shape, bool sceneTarget) {
+  if (sceneTarget) ensureSceneTarget(sceneTargetSize_ == glm::ivec2(0) ? native_ : sceneTargetSize_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget ? sceneFbo_ : 0);
+  glViewport(0, 0, 1, 1);
+  if (state == State::None) {  // as resolveScene sets it
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+  } else {
+    applyState(state);
+  }
+  useProgram(program);
+  switch (shape) {
+    case Shape::Mesh:
+      if (const GpuMesh* gpu = meshes_.getWithSmoothNormals(nothing_, frame())) {
+        glBindVertexArray(gpu->vao);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      }
+      break;
+    case Shape::Quad: {
+      const UiVertex still[4] = {};
+      glBindVertexArray(uiVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(still), still);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+      break;
+    }
+    case Shape::Particle: {
+      const Billboard none{glm::vec3(0.0f), 0.0f, glm::vec4(0.0f)};
+      glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+      if (particleCapacity_ == 0) {
+        particleCapacity_ = 1;
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Billboard), nullptr, GL_STREAM_DRAW);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Billboard), &none);
+      glBindVertexArray(particleVao_);
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+      break;
+    }
+    case Shape::Screen:
+      // It covers the viewport: one pixel, which the next frame clears or draws over.
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      break;
+  }
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, viewport_.x, viewport_.y);
+  state_ = State::None;
+}
+
+bool GlDevice::compileAhead(float sceneScale) {
+  context_->makeCurrent();
+  // Whatever drew since (developer tools) may have changed the GL state behind ours.
+  state_ = State::None;
+  program_ = 0;
+  native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  const float scale = std::isfinite(sceneScale) ? std::clamp(sceneScale, kMinSceneScale, 1.0f) : 1.0f;
+  const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(native_) * scale)), glm::ivec2(1));
+  // A scaled scene is drawn into the scene target; a full-size one straight,
+  // and into the target only under a panel.
+  const bool scaled = sceneSize != native_;
+  if (scaled) ensureSceneTarget(sceneSize);
+  const auto texture = [this](GLuint id) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+  };
+  const auto particles = [&](bool target, State state) {
+    texture(textures_.get(nullptr, frame()));  // round particles: the texture of none
+    compileVariant(billboardProgram(), state, Shape::Particle, target);
+  };
+  const auto stretch = [&] {
+    ensureSceneTarget(scaled ? sceneSize : native_);
+    texture(sceneColour_);
+    compileVariant(stretchProgram(), State::None, Shape::Screen, false);
+  };
+  // The first frame's, most certain first; then the rest of the frame's own
+  // target; then, for a full-size scene, the scene target a panel's frames
+  // draw into.
+  switch (compiledAhead_++) {
+    case 0: compileVariant(*lit_, State::Opaque, Shape::Mesh, scaled); return true;
+    case 1:
+      texture(textures_.get(&uiWhite_, frame()));
+      compileVariant(*ui_, State::Ui, Shape::Quad, false);
+      return true;
+    case 2: compileVariant(*outline_, State::Outline, Shape::Mesh, scaled); return true;
+    case 3: compileVariant(*lit_, State::Transparent, Shape::Mesh, scaled); return true;
+    case 4: if (scaled) stretch(); return true;
+    case 5:
+      compileVariant(uiFlatProgram(), State::Ui, Shape::Quad, false);
+      plainUiReady_ = true;
+      return true;
+    case 6: particles(scaled, State::Particles); return true;
+    case 7: particles(scaled, State::ParticlesAdditive); return true;
+    case 8: if (!scaled) stretch(); return true;
+    case 9: if (!scaled) compileVariant(*lit_, State::Opaque, Shape::Mesh, true); return true;
+    case 10: if (!scaled) compileVariant(*outline_, State::Outline, Shape::Mesh, true); return true;
+    case 11: if (!scaled) compileVariant(*lit_, State::Transparent, Shape::Mesh, true); return true;
+    case 12: if (!scaled) particles(true, State::Particles); return true;
+    case 13: if (!scaled) particles(true, State::ParticlesAdditive); return true;
+    default: return false;
+  }
 }
 
 }  // namespace cf

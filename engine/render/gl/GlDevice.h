@@ -31,6 +31,15 @@ class GlDevice final : public RenderDevice {
   void setCamera(const glm::mat4& view, const glm::mat4& projection) override;
   void setLighting(const Lighting& lighting) override { lighting_ = lighting; }
 
+  /// Compiles one more of the shader variants that a software GL would
+  /// otherwise build at the first draw needing it (tens of milliseconds each
+  /// without a shader cache): first those of a first frame whose 3D part is
+  /// drawn at `sceneScale`, then those later frames need. Each is one draw of
+  /// nothing with that program and state into the target it will draw into.
+  /// Call it outside a frame (while the data loads, after a swap). False once
+  /// nothing is left.
+  bool compileAhead(float sceneScale);
+
   /// GPU objects held (for tests of the caches).
   std::size_t cachedMeshes() const { return meshes_.size(); }
   std::size_t cachedTextures() const { return textures_.size(); }
@@ -49,7 +58,7 @@ class GlDevice final : public RenderDevice {
                   FontAlign align) override;
 
  private:
-  enum class State { None, Sky, Opaque, OpaqueTwoSided, Transparent, TransparentTwoSided, Outline, Particles,
+  enum class State { None, Opaque, OpaqueTwoSided, Transparent, TransparentTwoSided, Outline, Particles,
                      ParticlesAdditive, Ui };
   struct UiVertex {
     glm::vec2 position;
@@ -69,6 +78,15 @@ class GlDevice final : public RenderDevice {
   void createUiBuffers();
   void applyState(State state);
   void useProgram(const GlProgram& program);
+  /// A program compiled on first use; 0 for the current program then.
+  const GlProgram& lazy(std::unique_ptr<GlProgram>& program, const char* name, const char* vertex, const char* fragment);
+  const GlProgram& billboardProgram();
+  const GlProgram& uiFlatProgram();
+  const GlProgram& stretchProgram();
+  enum class Shape { Mesh, Quad, Particle, Screen };
+  /// One draw of nothing with `program` in `state` (None: as the stretch draws)
+  /// and the vertex layout of `shape`, into the scene target or the drawable.
+  void compileVariant(const GlProgram& program, State state, Shape shape, bool sceneTarget);
   /// The program for a material's mesh; the textured one is compiled on first use.
   const GlProgram& meshProgram(const Material& material);
   /// Front faces for a model: a mirroring view or model turns them clockwise.
@@ -81,8 +99,9 @@ class GlDevice final : public RenderDevice {
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  std::unique_ptr<GlProgram> lit_, outline_, sky_, billboard_, ui_, uiFlat_, stretch_;
-  std::unique_ptr<GlProgram> litTextured_;  // made when a textured material first shows
+  // Compiled with the device: what every first frame draws with. The others on first use.
+  std::unique_ptr<GlProgram> lit_, outline_, ui_;
+  std::unique_ptr<GlProgram> billboard_, uiFlat_, stretch_, litTextured_;
   GlMeshCache meshes_;
   GlTextureCache textures_;
   Lighting lighting_;
@@ -107,6 +126,13 @@ class GlDevice final : public RenderDevice {
   GLuint uiVao_ = 0, uiVertices_ = 0, uiIndices_ = 0;
   std::vector<UiVertex> uiBatch_;
   GLuint uiTexture_ = 0;  // of the quads batched; 0: plain ones
+  // The sky is a quad on the far plane drawn by the lit program in the opaque
+  // state, so that it costs a software GL no variant of its own.
+  Mesh sky_;
+  Mesh nothing_;    // one triangle of no area: what compileAhead draws
+  Image uiWhite_;   // mipmapped like the UI atlases: plain quads sample it until their own variant is compiled
+  bool plainUiReady_ = false;
+  int compiledAhead_ = 0;  // steps of compileAhead taken
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
   std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
   std::vector<float> instanceWidths_;

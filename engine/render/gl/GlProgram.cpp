@@ -69,7 +69,7 @@ void GlProgram::findUniforms() {
                at("uTexture"),     at("uLightDir"),     at("uLightColour"),    at("uAmbientSky"),
                at("uAmbientGround"), at("uRimColour"),  at("uRimStrength"),    at("uCameraPos"),
                at("uViewport"),    at("uRight"),          at("uUp"),
-               at("uRound"),       at("uTop"),          at("uBottom")};
+               at("uRound")};
   uniforms_.unlit = at("uUnlit");
   // Every sampler reads texture unit 0.
   if (uniforms_.texture >= 0) {

@@ -182,25 +182,6 @@ out vec4 fragColour;
 void main() { fragColour = uColour; }
 )";
 
-// One triangle covering the screen; no vertex buffer.
-inline constexpr const char* kSkyVertex = R"(#version 300 es
-out float vHeight;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vHeight = p.y * 0.5 + 0.5;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision mediump float;
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-out vec4 fragColour;
-void main() { fragColour = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
-)";
-
 // Instanced: a unit corner quad per particle, turned to face the camera.
 inline constexpr const char* kBillboardVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;

@@ -244,6 +244,55 @@ TEST_F(GlDeviceTest, ScaledSceneIsStretchedUnderFullSize2d) {
   EXPECT_EQ(pixels, full);
 }
 
+// Compiling ahead draws nothing anyone sees, at either scale, and plain quads
+// look the same, but for a step of rounding, before their own program is
+// ready (they sample white meanwhile) and after.
+TEST_F(GlDeviceTest, CompilingAheadChangesNoPixel) {
+  const Image picture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  const std::vector<Billboard> sparks(2, Billboard{glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.5f, 0.2f, 0.6f)});
+  Material glass = boxMaterial;
+  glass.shading = Shading::Transparent;
+  glass.colour.a = 0.5f;
+  const auto frame = [&] {
+    render([&] {
+      device->drawMesh(box, boxMaterial, glm::mat4(1.0f));
+      device->drawOutline(box, glm::mat4(1.0f), glm::vec4(1.0f), 2.0f);
+      device->drawMesh(box, glass, glm::translate(glm::mat4(1.0f), glm::vec3(0.4f, 0.3f, 0.5f)));
+      device->drawBillboards(sparks);
+      device->drawRect({4, 4, 20, 12}, glm::vec4(0.3f, 0.6f, 0.9f, 0.7f));
+      device->drawRect({30, 40, 16, 16}, glm::vec4(1), &picture);
+    });
+    return pixels;
+  };
+  for (const float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    device.reset();
+    SetUp();  // a fresh device, nothing compiled ahead yet
+    device->setSceneScale(scale);
+    const std::vector<std::uint8_t> before = frame();
+    int steps = 0;
+    while (device->compileAhead(scale)) ASSERT_LT(++steps, 64) << "compiling ahead never ends";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // A blended plain quad may round one step apart on the two programs.
+    const std::vector<std::uint8_t> after = frame();
+    ASSERT_EQ(after.size(), before.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) worst = std::max(worst, std::abs(int(after[i]) - int(before[i])));
+    EXPECT_LE(worst, 1);
+  }
+}
+
+// The scene target compiling ahead makes holds no frame yet: a panel over the
+// very first frame still gets the world drawn under it.
+TEST_F(GlDeviceTest, AFirstFrameAfterCompilingAheadKeepsNothing) {
+  while (device->compileAhead(1.0f)) {
+  }
+  device->holdScene(true);
+  renderBox();
+  EXPECT_FALSE(device->stats().sceneHeld);
+  EXPECT_FALSE(near(centre(), skyAt(kHeight / 2), 20)) << "the box is missing: " << glm::to_string(centre());
+}
+
 TEST_F(GlDeviceTest, TextDrawsInsideItsMeasuredBox) {
   const auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 32.0f);
   const glm::vec2 origin{4, 40};
@@ -268,7 +317,7 @@ TEST_F(GlDeviceTest, UnusedGpuCopiesAreFreed) {
     const Mesh temporary = primitives::sphere();
     render([&] { device->drawMesh(temporary, boxMaterial, glm::mat4(1.0f)); });
   }
-  EXPECT_EQ(device->cachedMeshes(), 1u);
+  EXPECT_EQ(device->cachedMeshes(), 2u) << "the sphere and the sky's quad";
   for (int i = 0; i < 800; ++i) {
     device->beginFrame();
     device->endFrame();
