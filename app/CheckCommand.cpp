@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataCheck.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Paths.h"
 
@@ -42,6 +43,9 @@ int runCheck(const std::vector<std::string>& args) {
   store.load(folder);
   store.loadEverything();
   cf::runDataChecks(store);
+  // A sound sets its decoder up when it first plays: check has every one set up now.
+  cf::finishPendingClips();
+  for (const auto& [name, why] : cf::undecodableClips()) store.report({"audio/" + name + ".ogg", "", "", why});
   const auto problems = store.problems();
   for (const auto& line : problems) std::printf("%s\n", line.c_str());
   if (!problems.empty()) {

@@ -10,8 +10,10 @@
 // variant compiled from source). Each run is a fresh child process (this
 // program again, with --child=bare|scene|game) that writes one byte to its
 // stdout once its first frame is swapped and finished; the time runs from the
-// spawn to that byte. Targets: the game at most 1.5 times the bare context
-// warm, at most 3 times cold.
+// spawn to that byte. The kinds of child take turns, so that all of them see
+// the same machine; CF_STARTUP_BEFORE=PATH times an older build's children
+// (the same protocol) in the same turns, for a before and after. Targets: the
+// game at most 1.5 times the bare context warm, at most 3 times cold.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -26,7 +28,10 @@
 #include <cstring>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/GameSession.h"
 #include "app/Startup.h"
@@ -42,11 +47,11 @@ namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-constexpr int kRuns = 15;
+constexpr int kRuns = 21;
 
-std::string gSelf;  // this program's path
-enum Slot { kBare, kScene, kGameWarm, kGameCold, kSlots };
-double gMedianMs[kSlots] = {};
+std::string gSelf;    // this program's path
+std::string gBefore;  // CF_STARTUP_BEFORE: an older build of this program, timed beside it
+std::vector<std::string> gLines;  // the summary, printed last
 
 cf::GlContextOptions offscreen() { return cf::GlContextOptions::offscreenOf(kWidth, kHeight); }
 
@@ -149,7 +154,7 @@ int childGame() {
 
 // Milliseconds from spawning a child to its first-frame byte; negative on failure.
 // With `cold`, Mesa's shader cache is off in the child.
-double spawnAndTime(const char* mode, bool cold = false) {
+double spawnAndTime(const std::string& program, const char* mode, bool cold = false) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -157,7 +162,8 @@ double spawnAndTime(const char* mode, bool cold = false) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   std::string arg = std::string("--child=") + mode;
-  char* argv[] = {gSelf.data(), arg.data(), nullptr};
+  std::string path = program;
+  char* argv[] = {path.data(), arg.data(), nullptr};
   std::vector<char*> env;
   std::string noCache = "MESA_SHADER_CACHE_DISABLE=true";
   for (char** e = environ; *e; ++e) env.push_back(*e);
@@ -165,7 +171,7 @@ double spawnAndTime(const char* mode, bool cold = false) {
   env.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, gSelf.c_str(), &actions, nullptr, argv, env.data());
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   char byte = 0;
@@ -177,38 +183,53 @@ double spawnAndTime(const char* mode, bool cold = false) {
   return signalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-void startup(benchmark::State& state, const char* mode, int slot, bool cold = false) {
-  for (auto _ : state) {
-    std::vector<double> ms;
-    if (!cold) spawnAndTime(mode);  // fills the shader cache: the runs after it are warm
-    for (int i = 0; i < kRuns; ++i) {
-      const double t = spawnAndTime(mode, cold);
-      if (t < 0) {
-        state.SkipWithError("a child run failed");
-        return;
-      }
-      ms.push_back(t);
-    }
-    std::sort(ms.begin(), ms.end());
-    gMedianMs[slot] = ms[ms.size() / 2];
-    state.counters["median_ms"] = gMedianMs[slot];
-    state.counters["min_ms"] = ms.front();
-    state.counters["max_ms"] = ms.back();
-    state.SetIterationTime(gMedianMs[slot] / 1000.0);
-  }
+// One child of `program` in `mode`; the cold runs with Mesa's shader cache off.
+struct Run {
+  std::string program;
+  const char* mode;
+  bool cold;
+  std::vector<double> ms;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_Startup_BareContext(benchmark::State& state) { startup(state, "bare", kBare); }
-BENCHMARK(BM_Startup_BareContext)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_Startup_SceneRenderer(benchmark::State& state) { startup(state, "scene", kScene); }
-BENCHMARK(BM_Startup_SceneRenderer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_Startup_GameWarm(benchmark::State& state) { startup(state, "game", kGameWarm); }
-BENCHMARK(BM_Startup_GameWarm)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_Startup_GameCold(benchmark::State& state) { startup(state, "game", kGameCold, true); }
-BENCHMARK(BM_Startup_GameCold)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every kind of child in turn, kRuns rounds, so that all of them see the same
+// machine: on a shared one its load changes from second to second.
+void BM_Startup(benchmark::State& state) {
+  std::vector<std::string> programs{gSelf};
+  if (!gBefore.empty()) programs.push_back(gBefore);
+  std::vector<Run> runs;
+  for (const std::string& program : programs)
+    for (const auto& [mode, cold] : {std::pair("bare", false), {"scene", false}, {"game", false}, {"game", true}})
+      runs.push_back({program, mode, cold, {}});
+  for (auto _ : state) {
+    for (const std::string& program : programs) spawnAndTime(program, "game");  // fills the shader cache
+    for (int i = 0; i < kRuns; ++i)
+      for (Run& run : runs) {
+        const double t = spawnAndTime(run.program, run.mode, run.cold);
+        if (t < 0) {
+          state.SkipWithError(("a child run of " + run.program + " failed").c_str());
+          return;
+        }
+        run.ms.push_back(t);
+      }
+  }
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    const double bare = median(runs[p * 4].ms);
+    const char* who = p == 0 ? "" : " (before)";
+    const char* names[] = {"bare", "scene", "game_warm", "game_cold"};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double m = median(runs[p * 4 + k].ms);
+      state.counters[std::string(names[k]) + (p == 0 ? "" : "_before") + "_ms"] = m;
+      gLines.push_back(fmt::format("startup{}: {} {:.1f} ms{}", who, names[k], m,
+                                   k == 0 ? "" : fmt::format(" / bare {:.1f} ms = {:.2f}x", bare, m / bare)));
+    }
+  }
+}
+BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -219,17 +240,11 @@ int main(int argc, char** argv) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
+  if (const char* before = std::getenv("CF_STARTUP_BEFORE")) gBefore = before;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double bare = gMedianMs[kBare];
-  if (bare > 0 && gMedianMs[kScene] > 0)
-    std::printf("startup: scene %.1f ms / bare %.1f ms = %.2fx\n", gMedianMs[kScene], bare, gMedianMs[kScene] / bare);
-  if (bare > 0 && gMedianMs[kGameWarm] > 0)
-    std::printf("startup: game, warm shader cache %.1f ms / bare %.1f ms = %.2fx (target at most 1.5x)\n",
-                gMedianMs[kGameWarm], bare, gMedianMs[kGameWarm] / bare);
-  if (bare > 0 && gMedianMs[kGameCold] > 0)
-    std::printf("startup: game, cold shader cache %.1f ms / bare %.1f ms = %.2fx (target at most 3x)\n",
-                gMedianMs[kGameCold], bare, gMedianMs[kGameCold] / bare);
+  for (const std::string& line : gLines) std::printf("%s\n", line.c_str());
+  std::printf("targets: the game at most 1.5x the bare context warm, at most 3x cold\n");
   return 0;
 }

@@ -14,17 +14,43 @@
 
 #include "engine/assets/AssetKinds.h"
 #include "engine/audio/Mixer.h"
+#include "engine/io/Log.h"
 
 namespace cf {
 
+namespace {
+
+// Decoders that could not be set up, by clip name. Game thread only.
+std::vector<std::pair<std::string, std::string>>& undecodable() {
+  static std::vector<std::pair<std::string, std::string>> list;
+  return list;
+}
+
+}  // namespace
+
 // The encoded file and stb_vorbis's state, from the load to the last frame.
+// The decoder is set up at the first frame decoded, not at the load: its
+// setup (the codebooks) costs more than all the rest of loading a clip, and
+// the game's start would wait for every sound's.
 struct ClipDecoder {
   std::vector<unsigned char> bytes;
   stb_vorbis* vorbis = nullptr;
-  int fileChannels = 1;
+  bool broken = false;
 
   ~ClipDecoder() {
     if (vorbis) stb_vorbis_close(vorbis);
+  }
+
+  bool open(const AudioClip& clip) {
+    if (vorbis || broken) return vorbis != nullptr;
+    int error = 0;
+    vorbis = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    if (vorbis) return true;
+    broken = true;
+    const std::string why = "not an Ogg Vorbis file (stb_vorbis error " + std::to_string(error) + ")";
+    log::warnf("sound '{}' plays silent: {}", clip.name, why);
+    undecodable().emplace_back(clip.name, why);
+    return false;
   }
 
   // Up to `frames` more frames into the clip's samples; the rest of the clip
@@ -37,6 +63,10 @@ struct ClipDecoder {
     size_t at = from;
     const size_t until = std::min(total, from + frames);
     const auto ch = size_t(clip.channels);
+    if (at < until && !d->open(clip)) {
+      std::fill(clip.samples.begin() + std::ptrdiff_t(at * ch), clip.samples.end(), 0.0f);
+      at = total;
+    }
     while (at < until) {
       const int want = int(std::min<size_t>(until - at, 4096));
       const int got = stb_vorbis_get_samples_float_interleaved(d->vorbis, clip.channels, clip.samples.data() + at * ch,
@@ -88,14 +118,45 @@ std::vector<float> toMixRate(const Uint8* raw, Uint32 length, SDL_AudioFormat fo
   return samples;
 }
 
-// An Ogg stream's last page carries the end-of-stream flag; a file without it was cut short.
-bool endsItsStream(const std::vector<unsigned char>& bytes) {
+// Where the last Ogg page starts; npos when none is found near the end.
+size_t lastPage(const std::vector<unsigned char>& bytes) {
   const size_t n = bytes.size();
   for (size_t at = n >= 27 ? n - 27 : 0, seen = 0; seen < 70000 && n >= 27; --at, ++seen) {
-    if (std::memcmp(bytes.data() + at, "OggS", 4) == 0) return (bytes[at + 5] & 0x04) != 0;
+    if (std::memcmp(bytes.data() + at, "OggS", 4) == 0) return at;
     if (at == 0) break;
   }
-  return false;
+  return std::string::npos;
+}
+
+// An Ogg stream's last page carries the end-of-stream flag; a file without it was cut short.
+bool endsItsStream(const std::vector<unsigned char>& bytes) {
+  const size_t at = lastPage(bytes);
+  return at != std::string::npos && (bytes[at + 5] & 0x04) != 0;
+}
+
+std::uint32_t little32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// What the first page's identification header says; false when it is not Vorbis's.
+bool readIdentification(const std::vector<unsigned char>& bytes, int& channels, int& rate) {
+  if (bytes.size() < 27 || (bytes[5] & 0x02) == 0) return false;  // the stream's first page
+  const size_t segments = bytes[26];
+  const size_t packet = 27 + segments;
+  if (segments == 0 || bytes[27] != 30 || bytes.size() < packet + 30) return false;
+  const unsigned char* id = bytes.data() + packet;
+  if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || little32(id + 7) != 0 || (id[29] & 1) == 0) return false;
+  channels = id[11];
+  rate = int(little32(id + 12));
+  return channels > 0 && rate > 0;
+}
+
+// Frames in the stream: the last page's granule position (as stb_vorbis reads it).
+unsigned streamFrames(const std::vector<unsigned char>& bytes) {
+  const size_t at = lastPage(bytes);
+  const std::uint32_t lo = little32(bytes.data() + at + 6), hi = little32(bytes.data() + at + 10);
+  if (lo == 0xffffffffu && hi == 0xffffffffu) return 0;
+  return hi != 0 ? 0xfffffffeu : lo;
 }
 
 }  // namespace
@@ -119,15 +180,12 @@ std::shared_ptr<AudioClip> loadOggClip(const std::filesystem::path& file, const 
   if (decoder->bytes.size() < 27 || std::memcmp(decoder->bytes.data(), "OggS", 4) != 0)
     throw std::runtime_error("not an Ogg Vorbis file");
   if (!endsItsStream(decoder->bytes)) throw std::runtime_error("the Ogg file is cut short (its stream has no end)");
-  int error = 0;
-  decoder->vorbis = stb_vorbis_open_memory(decoder->bytes.data(), int(decoder->bytes.size()), &error, nullptr);
-  if (!decoder->vorbis) throw std::runtime_error("not an Ogg Vorbis file (stb_vorbis error " + std::to_string(error) + ")");
-  const stb_vorbis_info info = stb_vorbis_get_info(decoder->vorbis);
-  const int channels = info.channels >= 2 ? 2 : 1;
-  if (int(info.sample_rate) != kMixRate) {
+  int fileChannels = 0, fileRate = 0;
+  if (!readIdentification(decoder->bytes, fileChannels, fileRate)) throw std::runtime_error("not an Ogg Vorbis file");
+  const int channels = fileChannels >= 2 ? 2 : 1;
+  if (fileRate != kMixRate) {
     // Not the mixer's rate: decoded and converted whole, now.
-    stb_vorbis_close(std::exchange(decoder->vorbis, nullptr));
-    int fileChannels = 0, rate = 0;
+    int rate = 0;
     short* pcm = nullptr;
     const int frames = stb_vorbis_decode_memory(decoder->bytes.data(), int(decoder->bytes.size()), &fileChannels, &rate, &pcm);
     if (frames <= 0 || !pcm) throw std::runtime_error("the file holds no samples");
@@ -142,7 +200,7 @@ std::shared_ptr<AudioClip> loadOggClip(const std::filesystem::path& file, const 
     std::free(pcm);
     return makeClip(name, std::move(samples), channels);
   }
-  const unsigned frames = stb_vorbis_stream_length_in_samples(decoder->vorbis);
+  const unsigned frames = streamFrames(decoder->bytes);
   if (frames == 0) throw std::runtime_error("the file holds no samples");
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
@@ -177,6 +235,8 @@ void finishPendingClips() {
   while (decodePendingClips(SIZE_MAX) > 0) {
   }
 }
+
+std::vector<std::pair<std::string, std::string>> undecodableClips() { return undecodable(); }
 
 std::shared_ptr<AudioClip> loadWavClip(const std::filesystem::path& file, const std::string& name) {
   SDL_AudioSpec wav{};

@@ -3,7 +3,7 @@
 // mixer's rate, mono or stereo. Referenced from templates as "sound:name".
 //
 // A clip of the data at the mixer's rate is not decoded at load: its length is
-// known at once, and it decodes a little each frame (the game's start does not
+// known at once (from the Ogg headers), and it decodes a little each frame (the game's start does not
 // wait for every sound) and ahead of any voice that plays it. The mixer plays
 // only the frames decoded so far.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Reflect.h"
@@ -37,6 +38,9 @@ size_t decodeClipAhead(const AudioClip& clip, size_t frames);
 size_t decodePendingClips(size_t frames);
 /// Game thread: finishes every clip still decoding (tools and tests that read samples).
 void finishPendingClips();
+/// Game thread: the clips whose decoder could not be set up (they play silent), by
+/// name, with the reason. A clip's decoder is set up at its first decoded frame.
+std::vector<std::pair<std::string, std::string>> undecodableClips();
 
 struct AudioClip {
   AudioClip();

@@ -146,6 +146,20 @@ TEST(CheckCommandTest, EachDefectIsOneLineWithFileObjectAndField) {
   }
 }
 
+// A sound sets its decoder up when it first plays; check sets every one up.
+TEST(CheckCommandTest, ASoundThatCannotBeDecodedIsNamed) {
+  DataCopy data;
+  std::string ogg = readFile(data.assets / "audio/click.ogg");
+  const size_t codebook = ogg.find("BCV");
+  ASSERT_NE(codebook, std::string::npos);
+  ogg[codebook] = 'X';
+  std::ofstream(data.assets / "audio/click.ogg", std::ios::binary) << ogg;
+  const AppResult check = runApp({"check", data.assets.string()});
+  ASSERT_TRUE(check.cleanExit()) << check.err;
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_THAT(check.out, StartsWith("audio/click.ogg: -: -: not an Ogg Vorbis file (stb_vorbis error"));
+}
+
 TEST(CheckCommandTest, HarmlessChangesStillPass) {
   struct Case {
     std::string what, file, pattern, replacement;

@@ -2,8 +2,13 @@
 // as at once, played only as far as decoded, and broken files refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -82,6 +87,47 @@ TEST(AudioClip, APlayedClipSoundsTheSameAsOneDecodedBeforehand) {
   const auto decoded = capture(decodedWhole("decoded"), "decoded.wav");
   ASSERT_EQ(streamed->frames(), size_t(kMixRate));
   EXPECT_EQ(streamed->samples, decoded->samples);
+}
+
+// The length and channels come from the Ogg headers, not from a decoder: they
+// must be what stb_vorbis says, for every shipped sound.
+TEST(AudioClip, HeadersGiveTheDecodersLengthAndChannels) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Paths::builtInDataFolder() / "audio")) {
+    if (entry.path().extension() != ".ogg") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(entry.path().string().c_str(), &error, nullptr);
+    ASSERT_NE(v, nullptr) << error;
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    const int channels = std::min(stb_vorbis_get_info(v).channels, 2);
+    stb_vorbis_close(v);
+    const auto clip = loadOggClip(entry.path(), "clip");
+    EXPECT_EQ(clip->frames(), frames);
+    EXPECT_EQ(clip->channels, channels);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+}
+
+// Good headers over a broken setup: the clip loads at its length, and plays
+// silent once its decoder fails to set up, which is listed with the reason.
+TEST(AudioClip, ABrokenSetupPlaysSilentAndIsListed) {
+  test::TempDir dir;
+  std::ifstream in(shippedClip(), std::ios::binary);
+  std::string ogg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t codebook = ogg.find("BCV");  // the first codebook's sync pattern
+  ASSERT_NE(codebook, std::string::npos);
+  ogg[codebook] = 'X';
+  std::ofstream(dir / "broken.ogg", std::ios::binary) << ogg;
+  const auto clip = loadOggClip(dir / "broken.ogg", "broken");
+  ASSERT_GT(clip->frames(), 0u);
+  while (!clip->complete()) decodeClipAhead(*clip, 1 << 20);
+  EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(), [](float f) { return f == 0.0f; }));
+  const auto listed = undecodableClips();
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& p) {
+    return p.first == "broken" && p.second.find("not an Ogg Vorbis file") != std::string::npos;
+  })) << ::testing::PrintToString(listed);
 }
 
 TEST(AudioClip, BrokenFilesAreRefusedWithTheReason) {
