@@ -63,8 +63,9 @@ int runShot(const Options& o) {
   cf::log::setMinLevel(cf::log::Level::Warn);
   std::unique_ptr<cf::GlDevice> device;
   try {
-    device = std::make_unique<cf::GlDevice>(
-        std::make_unique<cf::GlContext>(cf::GlContextOptions::offscreenOf(o.width, o.height)));
+    auto gl = cf::GlContextOptions::offscreenOf(o.width, o.height);
+    gl.depth = cf::SceneRenderer::drawableNeedsDepth({o.width, o.height});
+    device = std::make_unique<cf::GlDevice>(std::make_unique<cf::GlContext>(gl));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "critter-fusion shot: cannot render off screen: %s\n", e.what());
     return 1;

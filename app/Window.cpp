@@ -46,6 +46,7 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
   gl.resizable = !options.offscreen;
   gl.vsync = options.vsync;
   gl.title = options.title;
+  gl.depth = cf::SceneRenderer::drawableNeedsDepth({options.width, options.height});
   return std::make_unique<cf::GlDevice>(std::make_unique<cf::GlContext>(gl));
 }
 

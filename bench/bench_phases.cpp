@@ -74,7 +74,7 @@ double finish(cf::RenderDevice& device) {
 }
 
 struct Series {
-  std::vector<double> game, replay;
+  std::vector<double> game, replay, triangles;
 };
 
 std::string figures(std::vector<double> ms) {
@@ -86,6 +86,11 @@ std::string figures(std::vector<double> ms) {
   std::snprintf(out, sizeof(out), "{\"frames\": %zu, \"median\": %.2f, \"p95\": %.2f, \"max\": %.2f}", ms.size(), median,
                 p95, ms.back());
   return out;
+}
+
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 double p95Of(std::vector<double> ms) {
@@ -127,7 +132,9 @@ const char* phaseOf(Bot::Stage stage, double sinceMerge) {
 
 // Plays level `level` (1-based) through; prints its JSON line. False when the bot did not win.
 bool playLevel(int level, const Args& args) {
-  cf::GlDevice device(std::make_unique<cf::GlContext>(cf::GlContextOptions::offscreenOf(args.width, args.height)));
+  auto gl = cf::GlContextOptions::offscreenOf(args.width, args.height);
+  gl.depth = cf::SceneRenderer::drawableNeedsDepth({args.width, args.height}, args.scenePixels);
+  cf::GlDevice device(std::make_unique<cf::GlContext>(gl));
   bench::CaptureDevice capture(device);
   app::Options options;
   options.assets = CF_ASSETS_DIR;
@@ -179,6 +186,7 @@ bool playLevel(int level, const Args& args) {
     if (phase == nullptr || bot.stage() == Bot::Stage::Boot || bot.stage() == Bot::Stage::GoToLevel) continue;
     phases[phase].game.push_back(gameMs);
     phases[phase].replay.push_back(replayMs);
+    phases[phase].triangles.push_back(double(capture.stats().triangles));
     all.game.push_back(gameMs);
     scales.push_back(capture.stats().sceneSize.y / double(args.height));
     all.replay.push_back(replayMs);
@@ -196,8 +204,9 @@ bool playLevel(int level, const Args& args) {
     if (it == phases.end()) continue;
     const Series& s = it->second;
     const double floor = p95Of(s.replay);
-    std::printf("%s\"%s\": {\"game\": %s, \"replay\": %s, \"p95_ratio\": %.2f}", first ? "" : ", ", name,
-                figures(s.game).c_str(), figures(s.replay).c_str(), floor > 0 ? p95Of(s.game) / floor : 0.0);
+    std::printf("%s\"%s\": {\"game\": %s, \"replay\": %s, \"p95_ratio\": %.2f, \"triangles\": %.0f}", first ? "" : ", ",
+                name, figures(s.game).c_str(), figures(s.replay).c_str(), floor > 0 ? p95Of(s.game) / floor : 0.0,
+                medianOf(s.triangles));
     first = false;
   }
   std::printf("}, \"all\": {\"game\": %s, \"replay\": %s}, \"sceneScale\": %s, \"stretchOnly\": %s}\n",

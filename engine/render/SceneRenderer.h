@@ -70,6 +70,11 @@ class SceneRenderer {
   /// The scale that keeps a `drawable`'s scene within `budget` pixels: 1 when it
   /// fits (or the budget is 0), else the largest step of 1/32 below it.
   static float sceneScaleFor(glm::ivec2 drawable, double budget);
+  /// Whether a drawable of this size needs a depth buffer of its own: only
+  /// when the budget draws the scene straight into it (see GlContextOptions::depth).
+  static bool drawableNeedsDepth(glm::ivec2 drawable, double budget = kScenePixelBudget) {
+    return sceneScaleFor(drawable, budget) >= 1.0f;
+  }
 
   /// From now on the scene's scale follows the frame times given to frameTook
   /// (on screen; headless runs and shots keep the fixed one): it starts at the

@@ -18,6 +18,11 @@ struct GlContextOptions {
   bool resizable = true;
   bool vsync = true;
   int msaaSamples = 0;
+  /// A depth buffer on the drawable. Without one (when the 3D scene is drawn
+  /// scaled, into a target of its own, anyway), GlDevice sends every 3D call
+  /// through that target, and llvmpipe fills 2D and the stretch on its faster
+  /// paths, which it takes only when no depth buffer is bound.
+  bool depth = true;
   std::string title = "CritterFusion";
 
   /// No display and no vsync, `width` x `height`: shots and benchmarks draw this way.

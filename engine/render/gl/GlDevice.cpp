@@ -64,6 +64,9 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
   viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  drawableHasDepth_ = depthBits > 0;
 }
 
 GlDevice::~GlDevice() {
@@ -139,8 +142,9 @@ void GlDevice::createUiBuffers() {
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
-  // A frame that may be held is drawn through the scene target even at full size, so the next can keep it.
-  inScene_ = stats().sceneSize != native_ || holdRequested();
+  // A frame that may be held is drawn through the scene target even at full size, so the next can keep
+  // it; so is every frame when the drawable has no depth buffer.
+  inScene_ = stats().sceneSize != native_ || holdRequested() || !drawableHasDepth_;
   if (inScene_) {
     ensureSceneTarget(stats().sceneSize);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -149,7 +153,8 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     viewport_ = native_;
   }
-  // The stretch covers every pixel of the drawable; its depth is cleared only if 3D comes after it.
+  // The stretch covers every pixel of the drawable; its depth is cleared only if 3D comes after it
+  // (without a depth buffer that 3D is drawn in the order sent).
   nativeDepth_ = !inScene_;
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
@@ -220,7 +225,7 @@ void GlDevice::resolveScene() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 void GlDevice::doEndFrame() {
@@ -550,9 +555,9 @@ bool GlDevice::compileAhead(float sceneScale) {
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
   const float scale = std::isfinite(sceneScale) ? std::clamp(sceneScale, kMinSceneScale, 1.0f) : 1.0f;
   const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(native_) * scale)), glm::ivec2(1));
-  // A scaled scene is drawn into the scene target; a full-size one straight,
-  // and into the target only under a panel.
-  const bool scaled = sceneSize != native_;
+  // A scaled scene is drawn into the scene target (so is any on a drawable
+  // without depth); a full-size one straight, and into the target only under a panel.
+  const bool scaled = sceneSize != native_ || !drawableHasDepth_;
   if (scaled) ensureSceneTarget(sceneSize);
   const auto texture = [this](GLuint id) {
     glActiveTexture(GL_TEXTURE0);

@@ -111,6 +111,7 @@ class GlDevice final : public RenderDevice {
   glm::ivec2 native_{1};    // the drawable's
   bool inScene_ = false;      // drawing into the scaled scene target
   bool nativeDepth_ = true;   // the drawable's depth was cleared this frame
+  bool drawableHasDepth_ = true;  // else every 3D call goes through the scene target
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneTargetSize_{0};
   std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds

@@ -248,11 +248,14 @@ out vec4 fragColour;
 void main() { fragColour = vColour; }
 )";
 
-// The scaled scene stretched over the drawable: one triangle covering the screen.
+// The scaled scene stretched over the drawable: a quad of two triangles
+// (vertex ids 0-5), which llvmpipe bins as a rectangle, so the 2D drawn over it
+// can stay on its rectangle paths (one triangle in a tile takes them off).
 inline constexpr const char* kStretchVertex = R"(#version 300 es
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  int i = gl_VertexID;
+  vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : -1.0, i == 2 || i == 4 || i == 5 ? 1.0 : -1.0);
   vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }

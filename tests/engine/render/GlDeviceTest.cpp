@@ -244,6 +244,36 @@ TEST_F(GlDeviceTest, ScaledSceneIsStretchedUnderFullSize2d) {
   EXPECT_EQ(pixels, full);
 }
 
+// Without a depth buffer on the drawable the scene goes through the device's own
+// target at every scale, depth-tested there, and looks as it does drawn straight.
+TEST_F(GlDeviceTest, DrawableWithoutDepthDrawsTheSceneThroughItsTarget) {
+  Material far;
+  far.colour = {0.9f, 0.1f, 0.1f, 1.0f};
+  auto scene = [&] {
+    device->drawMesh(box, boxMaterial, glm::mat4(1.0f));
+    device->drawMesh(box, far, glm::translate(glm::mat4(1.0f), glm::vec3(0.3f, 0.0f, -1.0f)));  // hidden in part
+    device->drawRect({10, 20, 7, 7}, glm::vec4(0, 0, 0, 1));
+  };
+  render(scene);
+  const std::vector<std::uint8_t> straight = pixels;
+  const glm::ivec4 nearBox = centre();
+  GlContextOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.offscreen = true;
+  options.depth = false;
+  device.reset();
+  device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
+  device->setCamera(glm::lookAt(glm::vec3(0, 0.6f, 3.0f), glm::vec3(0), glm::vec3(0, 1, 0)),
+                    glm::perspective(glm::radians(40.0f), float(kWidth) / kHeight, 0.1f, 50.0f));
+  render(scene);
+  EXPECT_EQ(device->stats().sceneSize, glm::ivec2(kWidth, kHeight));
+  EXPECT_TRUE(near(centre(), nearBox, 2)) << "the far box was drawn over the near one: " << glm::to_string(centre());
+  int differing = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) differing += std::abs(int(pixels[i]) - int(straight[i])) > 2;
+  EXPECT_EQ(differing, 0);
+}
+
 // Compiling ahead draws nothing anyone sees, at either scale, and plain quads
 // look the same, but for a step of rounding, before their own program is
 // ready (they sample white meanwhile) and after.
