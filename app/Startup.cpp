@@ -10,7 +10,10 @@ namespace app {
 bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& openWindow, std::string& error,
                       const std::function<bool()>& whileLoading) {
   std::string loadError;
-  auto loading = std::async(cf::kBackgroundLaunch, [&session, &loadError] { return session.loadData(loadError); });
+  auto loading = std::async(cf::kBackgroundLaunch, [&session, &loadError] {
+    cf::yieldToMainThread();
+    return session.loadData(loadError);
+  });
   glm::ivec2 size{0};
   try {
     size = openWindow();

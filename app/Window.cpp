@@ -53,7 +53,11 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
 }  // namespace
 
 GameWindow::GameWindow(const WindowOptions& options)
-    : loading_(std::async(cf::kBackgroundLaunch, [] { return cf::SceneRenderer::loadResources(); })),
+    : loading_(std::async(cf::kBackgroundLaunch,
+                          [] {
+                            cf::yieldToMainThread();
+                            return cf::SceneRenderer::loadResources();
+                          })),
       device_(openDevice(options)) {
   if (!options.offscreen)
     pacer_ = std::make_unique<cf::FramePacer>(device_->context().refreshRate(), device_->context().vsync());

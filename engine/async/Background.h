@@ -4,6 +4,12 @@
 // start), deferred until its result is first asked for.
 #include <future>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace cf {
 
 #ifdef __EMSCRIPTEN__
@@ -11,5 +17,14 @@ inline constexpr std::launch kBackgroundLaunch = std::launch::deferred;
 #else
 inline constexpr std::launch kBackgroundLaunch = std::launch::async;
 #endif
+
+/// Called first on a worker launched with kBackgroundLaunch: where the main
+/// thread has work of its own meanwhile (opening the window) and the cores are
+/// few, it gets them first. Nothing where the work runs on the main thread.
+inline void yieldToMainThread() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
 
 }  // namespace cf
