@@ -93,7 +93,7 @@ int runPlay(const Options& o) {
       return play->window->drawableSize();
     };
     // The first frame's shaders compile while the data is still loading.
-    if (!bootWhileOpening(*play->session, open, error, [&] { return play->window->compileAhead(); })) {
+    if (!bootWhileOpening(*play->session, open, error, [&] { return play->window->compileAhead(true); })) {
       std::fprintf(stderr, "critter-fusion: %s\n", error.c_str());
       return 1;
     }

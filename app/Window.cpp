@@ -227,7 +227,8 @@ void GameWindow::render(cf::Runtime& runtime) {
   renderer_->render();
 }
 
-bool GameWindow::compileAhead() {
+bool GameWindow::compileAhead(bool firstFrameOnly) {
+  if (firstFrameOnly && device_->firstFrameCompiled()) return false;
   return device_->compileAhead(cf::SceneRenderer::sceneScaleFor(device_->drawableSize(), cf::SceneRenderer::kScenePixelBudget));
 }
 

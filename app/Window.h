@@ -60,8 +60,9 @@ class GameWindow {
   void present();
   /// Compiles one of the shader variants a software GL would otherwise build
   /// in the middle of a frame (GlDevice::compileAhead), for the scene at its
-  /// starting scale; false once none is left.
-  bool compileAhead();
+  /// starting scale; false once none is left (with `firstFrameOnly`, once the
+  /// first frame's are compiled).
+  bool compileAhead(bool firstFrameOnly = false);
 
   /// Sees every event first (developer tools); true keeps it from the game.
   std::function<bool(const SDL_Event&)> eventHook;

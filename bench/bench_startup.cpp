@@ -130,7 +130,7 @@ int childGame() {
   };
   int ahead = 0;
   const auto whileLoading = [&] {
-    const bool more = window->compileAhead();
+    const bool more = window->compileAhead(true);
     ahead += more ? 1 : 0;
     return more;
   };

@@ -39,6 +39,8 @@ class GlDevice final : public RenderDevice {
   /// Call it outside a frame (while the data loads, after a swap). False once
   /// nothing is left.
   bool compileAhead(float sceneScale);
+  /// compileAhead has compiled what a first frame draws with.
+  bool firstFrameCompiled() const { return compiledAhead_ >= kFirstFrameSteps; }
 
   /// GPU objects held (for tests of the caches).
   std::size_t cachedMeshes() const { return meshes_.size(); }
@@ -134,6 +136,7 @@ class GlDevice final : public RenderDevice {
   Image uiWhite_;   // mipmapped like the UI atlases: plain quads sample it until their own variant is compiled
   bool plainUiReady_ = false;
   int compiledAhead_ = 0;  // steps of compileAhead taken
+  static constexpr int kFirstFrameSteps = 5;  // its first steps: what a first frame draws with
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
   std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
   std::vector<float> instanceWidths_;

@@ -301,7 +301,9 @@ TEST_F(GlDeviceTest, CompilingAheadChangesNoPixel) {
     device->setSceneScale(scale);
     const std::vector<std::uint8_t> before = frame();
     int steps = 0;
+    EXPECT_FALSE(device->firstFrameCompiled());
     while (device->compileAhead(scale)) ASSERT_LT(++steps, 64) << "compiling ahead never ends";
+    EXPECT_TRUE(device->firstFrameCompiled());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     // A blended plain quad may round one step apart on the two programs.
     const std::vector<std::uint8_t> after = frame();
