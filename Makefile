@@ -62,8 +62,10 @@ web-test: web
 	bash tests/web/simulate_same.sh build/web/critter-fusion-node.js \
 	  $(or $(wildcard $(TEST_BUILD)/critter-fusion),$(BUILD)/critter-fusion)
 
+# CORES=4,5: the browser and the desktop build both pinned to those cores (llvmpipe told how many).
+comma := ,
 web-budget: web build
-	node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion
+	$(if $(CORES),LP_NUM_THREADS=$(words $(subst $(comma), ,$(CORES))) taskset -c $(CORES)) node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion
 
 clean:
 	rm -rf build

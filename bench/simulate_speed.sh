@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
 # Game seconds simulated per second by `simulate --all`, one process on one core.
 # Wall time is what a user waits; CPU time is steadier on a shared machine.
-# usage: bench/simulate_speed.sh path/to/critter-fusion   (target: 2,000x real time)
+# usage: bench/simulate_speed.sh [path/to/critter-fusion [CORE [RUNS]]]
+#   CORE: the core to pin to (default 0); RUNS: runs to report, best and median (default 1).
+# Target: 2,000x real time.
 set -euo pipefail
 bin="${1:-build/bench/critter-fusion}"
-python3 - "$bin" <<'PY'
-import json, resource, subprocess, sys, time
-start = time.monotonic()
-out = subprocess.run(["taskset", "-c", "0", sys.argv[1], "simulate", "--all", "--json"],
-                     check=True, capture_output=True, text=True).stdout
-wall = time.monotonic() - start
-ru = resource.getrusage(resource.RUSAGE_CHILDREN)
-cpu = ru.ru_utime + ru.ru_stime
-runs = [json.loads(l) for l in out.splitlines() if l.strip()]
-game = sum(r["gameSeconds"] for r in runs)
-print(f"simulate --all: {len(runs)} runs, {game:.1f} game s in {wall:.2f} wall s = {game / wall:.0f}x real time, "
-      f"{cpu:.2f} CPU s = {game / cpu:.0f}x (target 2,000x)")
+core="${2:-0}"
+runs="${3:-1}"
+python3 - "$bin" "$core" "$runs" <<'PY'
+import json, os, statistics, subprocess, sys, time
+binary, core, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+walls, cpus, game, n = [], [], 0.0, 0
+for _ in range(count):
+    before = os.times()
+    start = time.monotonic()
+    out = subprocess.run(["taskset", "-c", core, binary, "simulate", "--all", "--json"],
+                         check=True, capture_output=True, text=True).stdout
+    walls.append(time.monotonic() - start)
+    after = os.times()
+    cpus.append(after.children_user - before.children_user + after.children_system - before.children_system)
+    runs = [json.loads(l) for l in out.splitlines() if l.strip()]
+    game, n = sum(r["gameSeconds"] for r in runs), len(runs)
+load = os.getloadavg()[0]
+def show(label, xs):
+    best, med = min(xs), statistics.median(xs)
+    return f"{best:.2f} {label} s = {game / best:.0f}x" + (f" (median {game / med:.0f}x)" if count > 1 else "")
+print(f"simulate --all on core {core}: {n} runs, {game:.1f} game s; best of {count}: "
+      f"{show('wall', walls)}, {show('CPU', cpus)} real time (target 2,000x; load {load:.1f})")
 PY

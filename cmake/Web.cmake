@@ -48,7 +48,12 @@ cf_web_library(PkgConfig::BULLET INCLUDE "${CF_WEB_PREFIX}/include/bullet"
   LINK "${lib}/libBulletDynamics.a" "${lib}/libBulletCollision.a" "${lib}/libLinearMath.a")
 cf_web_library(PkgConfig::SQLITE INCLUDE "${CF_WEB_PREFIX}/include" LINK "${lib}/libsqlite3.a")
 # WebGL 2 through emscripten's GLES 3 and EGL emulation.
-cf_web_library(PkgConfig::GLES LINK_OPTIONS "-sMIN_WEBGL_VERSION=2" "-sMAX_WEBGL_VERSION=2")
+# No extension is used: enabling every one the browser offers costs a round trip to its GPU
+# process each as the context opens.
+cf_web_library(PkgConfig::GLES LINK_OPTIONS "-sMIN_WEBGL_VERSION=2" "-sMAX_WEBGL_VERSION=2"
+  "-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0"
+  # The page makes the context while the code downloads (web/shell.html).
+  "-sGL_PREINITIALIZED_CONTEXT=1")
 cf_web_library(PkgConfig::EGL)
 # stb's implementations, which Debian ships compiled for the host only.
 add_library(cf_stb STATIC "${CMAKE_CURRENT_SOURCE_DIR}/web/stb.c")

@@ -7,8 +7,11 @@ Module['arguments'] = ['play', '--data-dir', '/save'];
 // would replace the player's saved coins.
 Module['cfSaveRestored'] = false;
 // The data the page started fetching (web/shell.html), else fetched now,
-// unpacked into the file system before main() (scripts/web/pack.mjs).
-Module['preRun'] = (Module['preRun'] || []).concat(function () {
+// unpacked into the file system (scripts/web/pack.mjs), and the saved settings
+// restored from IndexedDB: both start as soon as this script runs (the file system
+// exists before the code does), so they go on while the code still compiles; main()
+// waits for both.
+function cfUnpackData() {
   addRunDependency('cf-data');
   var data = Module['cfData'] || fetch('index.data').then(function (r) {
     if (!r.ok) throw new Error('index.data: HTTP ' + r.status);
@@ -31,10 +34,9 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
   }).catch(function (e) {
     Module['printErr']('critter-fusion: the game data could not be read: ' + e.message);
   });
-});
+}
 
-// Not earlier (preInit): restored files are written into the code's memory.
-Module['preRun'] = Module['preRun'].concat(function () {
+function cfRestoreSave() {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('cf-save');
@@ -44,6 +46,14 @@ Module['preRun'] = Module['preRun'].concat(function () {
     performance.mark('cf-save-restored');
     removeRunDependency('cf-save');
   });
+}
+
+Module['preInit'] = (Module['preInit'] || []).concat(function () {
+  // The file system tells a file's bytes from the code's memory by comparing with it, and
+  // that memory comes with the code: until then, a stand-in that no file's bytes are.
+  if (typeof HEAP8 === 'undefined') HEAP8 = new Int8Array(0);
+  cfUnpackData();
+  cfRestoreSave();
 });
 
 // One copy at a time; writes made while one runs are covered by one more.
@@ -70,8 +80,13 @@ Module['preRun'] = Module['preRun'].concat(function () {
 
 Module['onRuntimeInitialized'] = function () { performance.mark('cf-main'); };
 
+// The first frame counts as drawn once its pixels are there: reading one back waits for
+// the GPU process to have drawn it, as the desktop's shot waits for its own read-back.
+// (Frames do not wait on the GPU process otherwise.)
 Module['postMainLoop'] = function () {
   if (Module['cfFirstFrameAt'] !== undefined) return;
+  performance.mark('cf-first-frame-recorded');
+  if (typeof GLctx !== 'undefined' && GLctx) GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
   Module['cfFirstFrameAt'] = performance.now();
   console.log('first frame at ' + Module['cfFirstFrameAt'].toFixed(0) + ' ms');
   if (Module['onFirstFrame']) Module['onFirstFrame']();

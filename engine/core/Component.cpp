@@ -10,6 +10,12 @@ namespace cf {
 
 Component::~Component() = default;
 
+void Component::update() {
+  bool& none = detail::noUpdate[typeSlot()];
+  if (!none) ++detail::noUpdateCount;
+  none = true;
+}
+
 // Open addressing over a fixed table, keyed by the type_info's address: giving a
 // type its slot, even in a steady frame, allocates nothing.
 uint32_t Component::slotOf(const std::type_info& type) {

@@ -16,6 +16,14 @@
 namespace cf {
 
 class GameObject;
+namespace detail {
+/// Slots for component types (slot 0 is never given out).
+constexpr size_t kTypeSlots = 512;
+/// Per type slot: the type was seen to have no update of its own.
+inline std::array<bool, kTypeSlots> noUpdate{};
+/// How many types noUpdate holds: lists filtered by it are stale when it grows.
+inline uint64_t noUpdateCount = 0;
+}  // namespace detail
 class Transform;
 struct ComponentType;
 
@@ -49,7 +57,11 @@ class Component : public Object {
   virtual void awake() {}
   /// Before the first update, in the frame after creation.
   virtual void start() {}
-  virtual void update() {}
+  /// Every frame. The base version tells the runtime that the type has none, so
+  /// that it is skipped from then on: an override never calls it.
+  virtual void update();
+  /// False once the runtime learnt that the type has no update of its own.
+  bool mayUpdate() const { return !detail::noUpdate[typeSlot()]; }
   virtual void onApplicationQuit() {}
   /// Focus lost or sent to the background: the OS may kill the app without a quit.
   virtual void onApplicationPause() {}
@@ -90,9 +102,6 @@ class Component : public Object {
 };
 
 namespace detail {
-
-/// Slots for component types (slot 0 is never given out).
-constexpr size_t kTypeSlots = 512;
 
 /// Per target type T, per most derived type: the pointer offset from Component to
 /// T, or kNotA. Filled by one dynamic_cast per pair, in static storage (a first

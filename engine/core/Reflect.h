@@ -30,6 +30,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RemapTable.h"
 #include "engine/math/Math.h"
 
 namespace cf {
@@ -53,8 +54,6 @@ class LoadContext {
   virtual std::shared_ptr<void> findAsset(std::string_view kind, std::string_view name) = 0;
 };
 
-/// Maps handles of an original tree to those of its copy.
-using RemapTable = std::unordered_map<ObjectId, ObjectId, ObjectIdHash>;
 
 /// Assets referenced by "kind:name" specialise this with `static constexpr const char* kind`.
 template <class T> struct AssetKind;

@@ -86,11 +86,27 @@ void Runtime::runStarts() {
 
 // Components are freed only by the end-of-frame sweep, which changes the scene's
 // version, so the pointers collected here stay valid for the whole pass.
-void Runtime::runUpdates() {
+// liveComponents less those whose type has no update, gathered again when the
+// scene changed or a type was found to have none: a frame visits only the few.
+const std::vector<Component*>& Runtime::updateList() {
   const std::vector<Component*>& all = liveComponents();
+  if (!updatesValid_ || updatesVersion_ != scratchVersion_ || updatesLearnt_ != detail::noUpdateCount) {
+    updates_.clear();
+    for (Component* c : all)
+      if (c->mayUpdate()) updates_.push_back(c);
+    updatesVersion_ = scratchVersion_;
+    updatesLearnt_ = detail::noUpdateCount;
+    updatesValid_ = true;
+  }
+  return updates_;
+}
+
+void Runtime::runUpdates() {
+  const std::vector<Component*>& all = updateList();
   for (size_t i = 0; i < all.size(); ++i) {
     Component* c = all[i];
-    if (!c->started_ || !stillLive(*c)) continue;
+    // Most components have no update: after one empty call their type is skipped.
+    if (!c->started_ || !c->mayUpdate() || !stillLive(*c)) continue;
     guarded("update", c, [&] { c->update(); });
   }
 }

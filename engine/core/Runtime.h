@@ -69,6 +69,7 @@ class Runtime {
   void runPhase(Phase p);
   bool startsDue();
   const std::vector<Component*>& liveComponents();
+  const std::vector<Component*>& updateList();
   void runStarts();
   void runUpdates();
   void broadcast(void (Component::*fn)(), const char* what);
@@ -85,6 +86,10 @@ class Runtime {
   std::vector<Component*> scratch_;
   uint64_t scratchVersion_ = 0;
   bool scratchValid_ = false;
+  // The live components whose types may have an update (a subset of scratch_, same order).
+  std::vector<Component*> updates_;
+  uint64_t updatesVersion_ = 0, updatesLearnt_ = 0;
+  bool updatesValid_ = false;
   Runtime* previous_ = nullptr;
 };
 

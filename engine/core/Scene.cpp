@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
@@ -12,6 +13,11 @@ namespace {
 // Float delays (0.3f) widen to doubles a hair above the decimal value.
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
+
+size_t Scene::newTypeList() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 Scene::Scene() { awaitingStart_.reserve(256); }
 
@@ -105,11 +111,15 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& 
     comps.emplace_back(c.get(), copy.get());
     dst->addComponent(std::move(copy));  // not yet in a scene: no awake
   }
+  // The copy is in no scene yet, so there is no scene to set on each subtree
+  // as attachChild would (place() sets it once on the whole copy).
+  dst->children_.reserve(src.children().size());
   for (const auto& ch : src.children()) {
-    auto cc = cloneTree(*ch, table, comps);
-    GameObject* raw = cc.get();
-    dst->attachChild(std::move(cc), dst->children().size());
-    (void)raw;
+    std::unique_ptr<GameObject> cc = cloneTree(*ch, table, comps);
+    cc->parent_ = dst.get();
+    GameObject& added = *cc;
+    dst->children_.push_back(std::move(cc));
+    added.refreshActive();
   }
   return dst;
 }
@@ -122,8 +132,18 @@ GameObject& Scene::instantiate(const GameObject& original, const Vec3& position,
   return place(copyTree(original), parent, &position, &rotation);
 }
 
+namespace {
+// What a copy maps: each object and its transform, and each component.
+size_t handleCount(const GameObject& g) {
+  size_t n = 2 + g.components().size();
+  for (const auto& ch : g.children()) n += handleCount(*ch);
+  return n;
+}
+}  // namespace
+
 std::unique_ptr<GameObject> Scene::copyTree(const GameObject& original) {
   RemapTable table;
+  table.reserve(handleCount(original));
   std::vector<std::pair<const Component*, Component*>> comps;
   std::unique_ptr<GameObject> copy = cloneTree(original, table, comps);
   for (auto& [src, dst] : comps) {
@@ -214,6 +234,14 @@ void Scene::collectComponents(std::vector<Component*>& out) const {
     for (const auto& c : g->components()) out.push_back(c.get());
     for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
   }
+}
+
+const std::vector<Component*>& Scene::liveList() const {
+  if (liveVersion_ != structureVersion_) {
+    collectComponents(live_);
+    liveVersion_ = structureVersion_;
+  }
+  return live_;
 }
 
 void Scene::notifyDestroy(GameObject& g) {

@@ -1,14 +1,17 @@
 #pragma once
 // The one scene: root objects in order, templates kept aside, destroys,
 // look-ups that skip objects marked for destruction.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RemapTable.h"
 
 namespace cf {
 
@@ -89,7 +92,22 @@ class Scene {
 
  private:
   friend class GameObject;
-  template <class T, class P> static T* findFirstIn(const GameObject& g, P& pred);
+  // Per component type, what findFirst visits, in scene order, gathered again
+  // when the structure changed: a look-up is a short scan instead of a scene walk.
+  // Marked components stay in (marking one does not change the structure); findFirst skips them.
+  struct TypeList {
+    uint64_t version = UINT64_MAX;
+    std::vector<std::pair<Component*, void*>> items;  // the component and it as the type
+  };
+  static size_t newTypeList();
+  template <class T> static size_t typeListIndex() {
+    static const size_t index = newTypeList();
+    return index;
+  }
+  template <class T> const std::vector<std::pair<Component*, void*>>& typeList() const;
+  // Every live component in scene order as collectComponents gives it, kept
+  // for the look-ups' lists until the structure changes.
+  const std::vector<Component*>& liveList() const;
   template <class T> static void findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive);
   std::unique_ptr<GameObject> detachRoot(GameObject& g);
   void attachRoot(std::unique_ptr<GameObject> g);
@@ -99,7 +117,7 @@ class Scene {
   void notifyDestroy(GameObject& g);
   void awakeTree(GameObject& g);
   std::unique_ptr<GameObject> copyTree(const GameObject& original);
-  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& table,
+  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, RemapTable& table,
                                                std::vector<std::pair<const Component*, Component*>>& comps);
   GameObject& place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vec3* position, const Quat* rotation);
 
@@ -122,17 +140,10 @@ class Scene {
   uint64_t structureVersion_ = 0, hierarchyVersion_ = 0;
   std::vector<ObjectId> awaitingStart_;
   mutable std::vector<const GameObject*> scratch_;
+  mutable std::deque<TypeList> typeLists_;  // a deque: a look-up inside another's predicate keeps its list in place
+  mutable std::vector<Component*> live_;
+  mutable uint64_t liveVersion_ = UINT64_MAX;
 };
-
-template <class T, class P>
-T* Scene::findFirstIn(const GameObject& g, P& pred) {
-  if (g.isMarked() || !g.activeSelf()) return nullptr;
-  for (const auto& c : g.components())
-    if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked() && pred(std::as_const(*t))) return t;
-  for (const auto& ch : g.children())
-    if (T* t = findFirstIn<T>(*ch, pred)) return t;
-  return nullptr;
-}
 
 template <class T>
 void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
@@ -147,10 +158,26 @@ T* Scene::findFirst() const {
   return findFirst<T>([](const T&) { return true; });
 }
 
+template <class T>
+const std::vector<std::pair<Component*, void*>>& Scene::typeList() const {
+  const size_t index = typeListIndex<T>();
+  if (typeLists_.size() <= index) typeLists_.resize(index + 1);
+  TypeList& list = typeLists_[index];
+  if (list.version != structureVersion_) {
+    list.items.clear();
+    for (Component* c : liveList())
+      if (T* t = detail::componentCast<T>(c)) list.items.emplace_back(c, const_cast<std::remove_cv_t<T>*>(t));
+    list.version = structureVersion_;
+  }
+  return list.items;
+}
+
 template <class T, class P>
 T* Scene::findFirst(P&& pred) const {
-  for (const auto& r : roots_)
-    if (T* t = findFirstIn<T>(*r, pred)) return t;
+  for (const auto& [c, p] : typeList<T>()) {
+    T* t = static_cast<std::remove_cv_t<T>*>(p);
+    if (!c->isMarked() && pred(std::as_const(*t))) return t;
+  }
   return nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/core/Transform.h"
 
+#include <atomic>
+#include <cstring>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -21,29 +24,64 @@ Mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale);
 }
 
-Mat4 Transform::worldMatrix() const {
-  const Transform* p = parent();
-  return p ? p->worldMatrix() * localMatrix() : localMatrix();
+namespace {
+// Stamps from one counter never repeat, so a new parent at an old one's address
+// cannot pass for it.
+std::atomic<uint64_t> g_stamp{0};
+uint64_t newStamp() { return g_stamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace
+
+bool Transform::sameLocal(const Local& l) const {
+  return std::memcmp(&l.position, &localPosition, sizeof(Vec3)) == 0 &&
+         std::memcmp(&l.rotation, &localRotation, sizeof(Quat)) == 0 && std::memcmp(&l.scale, &localScale, sizeof(Vec3)) == 0;
 }
+
+const Mat4& Transform::cachedWorld() const {
+  const Transform* p = parent();
+  const Mat4* parentWorld = p ? &p->cachedWorld() : nullptr;
+  const uint64_t parentStamp = p ? p->worldStamp_ : 0;
+  if (worldStamp_ == 0 || p != worldParent_ || parentStamp != worldParentStamp_ || !sameLocal(worldFrom_)) {
+    world_ = parentWorld ? *parentWorld * localMatrix() : localMatrix();
+    worldFrom_ = local();
+    worldParent_ = p;
+    worldParentStamp_ = parentStamp;
+    worldStamp_ = newStamp();
+  }
+  return world_;
+}
+
+const Quat& Transform::cachedRotation() const {
+  const Transform* p = parent();
+  const Quat* parentRotation = p ? &p->cachedRotation() : nullptr;
+  const uint64_t parentStamp = p ? p->rotationStamp_ : 0;
+  if (rotationStamp_ == 0 || p != rotationParent_ || parentStamp != rotationParentStamp_ ||
+      std::memcmp(&rotationFrom_, &localRotation, sizeof(Quat)) != 0) {
+    rotation_ = parentRotation ? glm::normalize(*parentRotation * localRotation) : localRotation;
+    rotationFrom_ = localRotation;
+    rotationParent_ = p;
+    rotationParentStamp_ = parentStamp;
+    rotationStamp_ = newStamp();
+  }
+  return rotation_;
+}
+
+Mat4 Transform::worldMatrix() const { return cachedWorld(); }
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? Vec3(p->worldMatrix() * Vec4(localPosition, 1)) : localPosition;
+  return p ? Vec3(p->cachedWorld() * Vec4(localPosition, 1)) : localPosition;
 }
 
 void Transform::setPosition(const Vec3& pos) {
   const Transform* p = parent();
-  localPosition = p ? Vec3(glm::inverse(p->worldMatrix()) * Vec4(pos, 1)) : pos;
+  localPosition = p ? Vec3(glm::inverse(p->cachedWorld()) * Vec4(pos, 1)) : pos;
 }
 
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation) : localRotation;
-}
+Quat Transform::rotation() const { return cachedRotation(); }
 
 void Transform::setRotation(const Quat& q) {
   const Transform* p = parent();
-  localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * q) : glm::normalize(q);
+  localRotation = p ? glm::normalize(glm::inverse(p->cachedRotation()) * q) : glm::normalize(q);
 }
 
 Vec3 Transform::lossyScale() const {

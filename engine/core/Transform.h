@@ -53,7 +53,29 @@ class Transform : public Object {
   bool isChildOf(const Transform& ancestor) const;
 
  private:
+  // World matrix and rotation as last computed, with the local pose and parent
+  // state they came from. The local fields are public and change at any time,
+  // so a read compares them (bit for bit: the same inputs, the same result);
+  // each recomputation takes a new stamp so that children see the change.
+  struct Local {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  bool sameLocal(const Local& l) const;
+  Local local() const { return {localPosition, localRotation, localScale}; }
+  const Mat4& cachedWorld() const;
+  const Quat& cachedRotation() const;
+
   GameObject* owner_;
+  mutable Mat4 world_{1};
+  mutable Local worldFrom_{};
+  mutable const Transform* worldParent_ = nullptr;
+  mutable uint64_t worldParentStamp_ = 0, worldStamp_ = 0;
+  mutable Quat rotation_{1, 0, 0, 0};
+  mutable Quat rotationFrom_{1, 0, 0, 0};
+  mutable const Transform* rotationParent_ = nullptr;
+  mutable uint64_t rotationParentStamp_ = 0, rotationStamp_ = 0;
 };
 
 }  // namespace cf

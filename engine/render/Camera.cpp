@@ -45,14 +45,20 @@ Ray Camera::screenPointToRay(Vec2 pixel) const {
   return {transform().position(), glm::normalize(Vec3(farP) - Vec3(nearP))};
 }
 
-Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const { return projector()(world); }
+
+Camera::Projector Camera::projector() const {
   const Screen& s = Runtime::current().screen();
   const float aspect = float(s.width) / float(std::max(1, s.height));
-  const Vec4 view = viewMatrix() * Vec4(world, 1);
-  Vec4 clip = projectionMatrix(aspect) * view;
+  return {viewMatrix(), projectionMatrix(aspect), float(s.width), float(s.height)};
+}
+
+Vec3 Camera::Projector::operator()(const Vec3& world) const {
+  const Vec4 v = view * Vec4(world, 1);
+  Vec4 clip = projection * v;
   if (std::abs(clip.w) < 1e-6f) clip.w = 1e-6f;
   const Vec3 ndc = Vec3(clip) / clip.w;
-  return {(ndc.x + 1) * 0.5f * float(s.width), (ndc.y + 1) * 0.5f * float(s.height), -view.z};
+  return {(ndc.x + 1) * 0.5f * width, (ndc.y + 1) * 0.5f * height, -v.z};
 }
 
 }  // namespace cf

@@ -29,6 +29,14 @@ class Camera : public Component {
   Ray screenPointToRay(Vec2 pixel) const;
   /// Pixel position (origin bottom left) and depth in front of the camera (z).
   Vec3 worldToScreenPoint(const Vec3& world) const;
+
+  /// worldToScreenPoint for many points in one frame: the matrices are taken once.
+  struct Projector {
+    Mat4 view, projection;
+    float width, height;
+    Vec3 operator()(const Vec3& world) const;
+  };
+  Projector projector() const;
 };
 
 }  // namespace cf

@@ -17,12 +17,13 @@ Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera) {
   Waiting w;
   const float width = float(cf::Runtime::current().screen().width);
   const cf::Vec3 side = camera.transform().right() * kHalfWidth;
+  const cf::Camera::Projector toScreen = camera.projector();
   for (const SelectMaterial& m : row.selectMaterials) {
     const cf::GameObject* go = m.go.get();
     if (!go || !go->activeInHierarchy()) continue;  // picked: on a table, not in the row
     const cf::Vec3 p = go->transform().position();
-    const cf::Vec3 a = camera.worldToScreenPoint(p - side);
-    const cf::Vec3 b = camera.worldToScreenPoint(p + side);
+    const cf::Vec3 a = toScreen(p - side);
+    const cf::Vec3 b = toScreen(p + side);
     if (std::min(a.x, b.x) < 0) w.left = true;
     if (std::max(a.x, b.x) > width) w.right = true;
   }

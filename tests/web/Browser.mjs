@@ -81,7 +81,16 @@ export class Browser {
     try { await Promise.race([this.send('Browser.close'), new Promise((ok) => setTimeout(ok, 3000))]); } catch { /* gone */ }
     if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
     await this.exited;
-    rmSync(this.profile, { recursive: true, force: true });
+    // Its helper processes may still be writing there for a moment after it exits.
+    for (let tries = 0; ; tries++) {
+      try {
+        rmSync(this.profile, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        if (tries >= 20) throw e;
+        await new Promise((ok) => setTimeout(ok, 100));
+      }
+    }
   }
 }
 

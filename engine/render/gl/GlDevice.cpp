@@ -235,7 +235,10 @@ void GlDevice::doEndFrame() {
     meshes_.sweep(frame(), kIdleFrames);
     textures_.sweep(frame(), kIdleFrames);
   }
+#ifndef __EMSCRIPTEN__
+  // Not in a browser: there glGetError waits for the GPU process, and the browser puts GL errors on its console itself.
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) log::warnf("GL error 0x{:x} in frame {}", error, frame());
+#endif
 }
 
 void GlDevice::readPixels(std::vector<std::uint8_t>& rgba) {

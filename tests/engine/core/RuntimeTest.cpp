@@ -87,6 +87,30 @@ TEST_F(RuntimeTest, AFrameRunsItsStepsInOrder) {
                                                "endOfFrame", "render"}));
 }
 
+class Still : public Component {};     // no update of its own
+class LateStage : public Stage {};     // Stage's update, inherited
+
+// Types without an update are left out of the frame once seen; the others keep
+// their scene order, also those of a type first seen after that.
+TEST_F(RuntimeTest, UpdatesSkipTypesWithoutOneAndKeepTheOrder) {
+  std::vector<std::string> order;
+  auto add = [&](const char* name, bool updates) {
+    GameObject& g = world().createObject(name);
+    g.addComponent<Still>();
+    if (updates) g.addComponent<Stage>().onUpdate = [&order, name] { order.push_back(name); };
+  };
+  add("A", true);
+  add("B", false);
+  add("C", true);
+  step(3);
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "C", "A", "C", "A", "C"}));
+  order.clear();
+  world().createObject("D").addComponent<LateStage>().onUpdate = [&order] { order.push_back("D"); };
+  world().createObject("E").addComponent<Still>();
+  step(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "C", "D", "A", "C", "D"}));
+}
+
 TEST_F(RuntimeTest, InputIsPolledBeforeTheClicks) {
   bool seen = false;
   rt.onPhase(Phase::Clicks, [&] { seen = rt.input().pointerPressed(); });

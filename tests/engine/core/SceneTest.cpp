@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,49 @@ TEST_F(SceneTest, FindFirstWalksTheSceneInOrderAndSkipsInactiveObjects) {
   EXPECT_EQ(all, (std::vector<Base*>{&deep, &later}));
   world().destroy(later);
   EXPECT_EQ(world().findFirst<Base>(), nullptr);
+}
+
+// Look-ups keep what they found until the structure changes; changes that are
+// not structural (a field, a component's destroy or enabled flag) must show too.
+TEST_F(SceneTest, FindFirstSeesEveryChangeSinceTheLastLookUp) {
+  auto isMain = [](const Camera& c) { return c.isMain && c.enabled; };
+  auto walk = [&]() -> Camera* {
+    std::vector<Camera*> all;
+    world().findAll(all);
+    for (Camera* c : all)
+      if (!c->isMarked() && isMain(*c)) return c;
+    return nullptr;
+  };
+  GameObject& a = world().createObject("A");
+  GameObject& b = world().createObject("B");
+  Camera& first = a.addComponent<Camera>();
+  Camera& second = b.addComponent<Camera>();
+  GameObject* late = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"the first is no longer main", [&] { first.isMain = false; }},
+      {"the first is main again", [&] { first.isMain = true; }},
+      {"the first is disabled", [&] { first.enabled = false; }},
+      {"a camera joins ahead of both", [&] { late = &world().createObject("Late", &a); late->addComponent<Camera>(); }},
+      {"its object goes inactive", [&] { late->setActive(false); }},
+      {"the second's component is destroyed", [&] { world().destroy(second); }},
+      {"the first is enabled", [&] { first.enabled = true; }},
+      {"A goes inactive", [&] { a.setActive(false); }},
+      {"A is active again", [&] { a.setActive(true); }},
+      {"A is destroyed", [&] { world().destroy(a); }},
+      {"the frame ends", [&] { step(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    SCOPED_TRACE(what);
+    EXPECT_EQ(world().findFirst<Camera>(isMain), walk());
+  }
+  // A look-up of a type not seen before, inside another's condition.
+  GameObject& c = world().createObject("C");
+  auto& link = c.addComponent<SceneTestLink>();
+  c.addComponent<Camera>();
+  EXPECT_EQ(world().findFirst<Camera>([&](const Camera&) { return world().findFirst<SceneTestLink>() == &link; }),
+            c.getComponent<Camera>());
 }
 
 TEST_F(SceneTest, FindFirstTakesACondition) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/engine/core/RuntimeFixture.h"
 
 namespace cf {
@@ -128,6 +130,54 @@ TEST_F(TransformTest, PointsGoBetweenLocalAndWorldSpace) {
   EXPECT_FALSE(parent.transform().isChildOf(c));
   EXPECT_EQ(parent.transform().childCount(), 1u);
   EXPECT_EQ(&parent.transform().child(0), &c);
+}
+
+// World poses are kept between reads; every way a pose changes must show at once,
+// and exactly as a fresh composition of the local poses would give it.
+TEST_F(TransformTest, AKeptWorldPoseFollowsEveryChangeUpTheChain) {
+  GameObject& top = world().createObject("Top");
+  parent.setParent(&top, false);
+  Transform& t = top.transform();
+  Transform& p = parent.transform();
+  Transform& c = child.transform();
+  auto expectFresh = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const Transform* pp = c.parent();
+    // Composed from the root down, as a fresh read of every level does.
+    std::vector<const Transform*> chain;
+    for (const Transform* a = &c; a; a = a->parent()) chain.insert(chain.begin(), a);
+    Mat4 m = chain.front()->localMatrix();
+    Quat q = chain.front()->localRotation;
+    for (size_t i = 1; i < chain.size(); ++i) {
+      m = m * chain[i]->localMatrix();
+      q = glm::normalize(q * chain[i]->localRotation);
+    }
+    EXPECT_EQ(c.worldMatrix(), m);
+    EXPECT_EQ(c.position(), pp ? Vec3(pp->worldMatrix() * Vec4(c.localPosition, 1)) : c.localPosition);
+    EXPECT_EQ(c.rotation(), q);
+  };
+  expectFresh("first read");
+  expectFresh("second read, kept");
+  t.localPosition.y = 5;
+  expectFresh("the top moved");
+  t.localRotation = quatFromEuler({10, 20, 30});
+  expectFresh("the top turned");
+  p.localScale.z = 3;
+  expectFresh("the parent scaled");
+  c.localPosition = {1, 1, 1};
+  expectFresh("the child moved");
+  child.setParent(nullptr, false);
+  expectFresh("the child at the root");
+  child.setParent(&parent, false);
+  expectFresh("the child back under its parent");
+  // A new parent in the old one's memory is not taken for it.
+  child.setParent(nullptr, false);
+  world().destroy(parent);
+  step();
+  GameObject& other = world().createObject("Other");
+  other.transform().localPosition = {-4, 0, 0};
+  child.setParent(&other, false);
+  expectFresh("under a new parent");
 }
 
 }  // namespace
