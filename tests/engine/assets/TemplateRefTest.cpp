@@ -70,19 +70,23 @@ TEST_F(TemplateRefTest, LevelsAreCheckedWhenTheListLoadsAndBuiltWhenFirstUsed) {
   EXPECT_EQ(shelf->levels[1].get(), shelf->levels[1].get());  // built once
 }
 
+// A bad level 1 and the problem it must give.
+struct BadLevel {
+  const char* text;  // level 1's file, or nullptr for none
+  const char* problem;
+};
+const BadLevel kWrongType{R"({"name": "L", "components": [{"type": "FixtureLevel", "number": "two"}]})",
+                          "levels/l1.json: L: components[FixtureLevel].number: expects an integer"};
+const BadLevel kNotJson{"{ not json", "levels/l1.json: -: -: invalid JSON"};
+
 TEST_F(TemplateRefTest, ABadLevelFileIsReportedWhenTheListLoads) {
-  struct Case {
-    const char* text;  // level 1's file, or nullptr for none
-    const char* problem;
-  };
-  const Case cases[] = {
-      {R"({"name": "L", "components": [{"type": "FixtureLevel", "number": "two"}]})",
-       "levels/l1.json: L: components[FixtureLevel].number: expects an integer"},
+  const BadLevel cases[] = {
+      kWrongType,
       {R"({"name": "L"})", "scene.json: Scene: components[FixtureShelf].levels[1]: no FixtureLevel on the root of levels/l1.json"},
-      {"{ not json", "levels/l1.json: -: -: invalid JSON"},
+      kNotJson,
       {nullptr, "scene.json: Scene: components[FixtureShelf].levels[1]: no template file levels/l1.json"},
   };
-  for (const Case& c : cases) {
+  for (const BadLevel& c : cases) {
     Scene scene;
     AssetStore store(scene);
     writeLevel(0, 1);
@@ -100,20 +104,15 @@ TEST_F(TemplateRefTest, ABadLevelFileIsReportedWhenTheListLoads) {
 // A store that does not check named templates on load finds a bad level when it is
 // first used: get() gives nothing and problems() says why, each time it is asked.
 TEST_F(TemplateRefTest, UncheckedOnLoadABadLevelIsRefusedWhenUsed) {
-  struct Case {
-    const char* text;  // level 1's file, or nullptr for none
-    const char* problem;
-  };
-  const Case cases[] = {
-      {R"({"name": "L", "components": [{"type": "FixtureLevel", "number": "two"}]})",
-       "levels/l1.json: L: components[FixtureLevel].number: expects an integer"},
+  const BadLevel cases[] = {
+      kWrongType,
       {R"({"name": "L"})", "levels/l1.json: -: -: no FixtureLevel on the root"},
-      {"{ not json", "levels/l1.json: -: -: invalid JSON"},
+      kNotJson,
       {R"({"name": "L", "components": [{"type": "FixtureLevel", "number": 2}], "children": [{"template": "bad.json"}]})",
        "bad.json: B: components[FixtureLevel].number: expects an integer"},
   };
   write("bad.json", R"({"name": "B", "components": [{"type": "FixtureLevel", "number": "x"}]})");
-  for (const Case& c : cases) {
+  for (const BadLevel& c : cases) {
     SCOPED_TRACE(c.problem);
     Scene scene;
     AssetStore store(scene);
