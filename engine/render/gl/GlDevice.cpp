@@ -218,6 +218,12 @@ void GlDevice::resolveScene() {
   viewport_ = native_;
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
+  drawStretch();
+}
+
+// The kept scene over the whole viewport: a quad the vertex shader makes from
+// the vertex index, with no depth, blending or culling.
+void GlDevice::drawStretch() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -500,13 +506,7 @@ void GlDevice::compileVariant(const GlProgram& program, State state, Shape shape
   if (sceneTarget) ensureSceneTarget(sceneTargetSize_ == glm::ivec2(0) ? native_ : sceneTargetSize_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget ? sceneFbo_ : 0);
   glViewport(0, 0, 1, 1);
-  if (state == State::None) {  // as resolveScene sets it
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-  } else {
-    applyState(state);
-  }
+  applyState(state);
   useProgram(program);
   switch (shape) {
     case Shape::Mesh:
@@ -535,11 +535,6 @@ void GlDevice::compileVariant(const GlProgram& program, State state, Shape shape
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
       break;
     }
-    case Shape::Screen:
-      // It covers the viewport: one pixel, which the next frame clears or draws over.
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      break;
   }
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -567,10 +562,16 @@ bool GlDevice::compileAhead(float sceneScale) {
     texture(textures_.get(nullptr, frame()));  // round particles: the texture of none
     compileVariant(billboardProgram(), state, Shape::Particle, target);
   };
+  // The stretch itself, into one pixel of the drawable, which the next frame
+  // clears or draws over.
   const auto stretch = [&] {
     ensureSceneTarget(scaled ? sceneSize : native_);
-    texture(sceneColour_);
-    compileVariant(stretchProgram(), State::None, Shape::Screen, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 1, 1);
+    drawStretch();
+    glBindVertexArray(0);
+    glViewport(0, 0, viewport_.x, viewport_.y);
+    state_ = State::None;
   };
   // The first frame's, most certain first; then the rest of the frame's own
   // target; then, for a full-size scene, the scene target a panel's frames

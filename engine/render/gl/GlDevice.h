@@ -76,6 +76,7 @@ class GlDevice final : public RenderDevice {
   void begin3d();
   /// Stretches the scaled scene over the drawable; later calls draw full size.
   void resolveScene();
+  void drawStretch();
   void createParticleBuffers();
   void createUiBuffers();
   void applyState(State state);
@@ -85,7 +86,7 @@ class GlDevice final : public RenderDevice {
   const GlProgram& billboardProgram();
   const GlProgram& uiFlatProgram();
   const GlProgram& stretchProgram();
-  enum class Shape { Mesh, Quad, Particle, Screen };
+  enum class Shape { Mesh, Quad, Particle };
   /// One draw of nothing with `program` in `state` (None: as the stretch draws)
   /// and the vertex layout of `shape`, into the scene target or the drawable.
   void compileVariant(const GlProgram& program, State state, Shape shape, bool sceneTarget);
