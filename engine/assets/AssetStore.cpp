@@ -1,9 +1,7 @@
 #include "engine/assets/AssetStore.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/assets/AssetKinds.h"
 #include "engine/async/Background.h"
@@ -12,6 +10,7 @@
 #include "engine/assets/MeshFile.h"
 #include "engine/assets/TemplateLoader.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -29,15 +28,7 @@ struct AssetStore::Parsed {
 
 namespace {
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::optional<std::string> readFile(const fs::path& path) { return Files::read(path); }
 
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
 std::string parseMessage(const std::string& what) {

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +12,7 @@
 
 #include "engine/assets/AssetKinds.h"
 #include "engine/audio/Mixer.h"
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
 namespace cf {
@@ -97,9 +96,9 @@ std::vector<std::weak_ptr<AudioClip>>& pending() {
 }
 
 std::vector<unsigned char> readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot be read");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto bytes = Files::read(file);
+  if (!bytes) throw std::runtime_error("cannot be read");
+  return {bytes->begin(), bytes->end()};
 }
 
 // Samples of any format SDL converts, at any rate, as floats at the mixer's rate.

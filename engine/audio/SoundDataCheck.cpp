@@ -1,13 +1,12 @@
 // `check` finds sounds that animation clips name but the data lacks; a
 // SoundPlayer's missing clip is reported by the template loader itself.
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataCheck.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/io/Files.h"
 
 namespace cf {
 namespace {
@@ -36,10 +35,9 @@ void checkController(AssetStore& store, const std::string& file, const Json& dat
   if (!fs::is_directory(base, ec)) return;
   for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json data = Json::parse(text.str(), nullptr, false, true);
+    const auto text = Files::read(it->path());
+    if (!text) continue;  // reported when the controller loads
+    const Json data = Json::parse(*text, nullptr, false, true);
     if (data.is_discarded()) continue;  // reported when the controller loads
     checkController(store, it->path().lexically_relative(store.folder()).generic_string(), data, report);
   }

@@ -1,5 +1,7 @@
 #include "engine/io/Files.h"
 
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
 namespace cf {
@@ -26,6 +28,22 @@ std::optional<int> Files::countFiles(const fs::path& folder) {
   }
   if (ec) return std::nullopt;
   return count;
+}
+
+std::optional<std::string> Files::read(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  // The size is a hint: a file that changes meanwhile is read to its real end.
+  const auto size = fs::file_size(file, ec);
+  bytes.resize(ec ? 0 : size_t(size));
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in.get()));
+  char more[4096];
+  for (size_t got; (got = std::fread(more, 1, sizeof more, in.get())) > 0;) bytes.append(more, got);
+  if (std::ferror(in.get())) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace cf

@@ -1,12 +1,12 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
 #include <stb/stb_truetype.h>
+
+#include "engine/io/Files.h"
 
 // stb_truetype's implementation comes compiled in Debian's libstb.
 
@@ -29,9 +29,9 @@ constexpr int kPadding = 3;  // keeps neighbours out of the filtered (and mip-ma
 constexpr int kMaxAtlas = 4096;
 
 std::vector<unsigned char> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(fmt::format("cannot open font '{}'", path));
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto bytes = Files::read(path);
+  if (!bytes) throw std::runtime_error(fmt::format("cannot open font '{}'", path));
+  return {bytes->begin(), bytes->end()};
 }
 
 // Latin-1 and the extras the font really has, sorted and unique.

@@ -45,5 +45,19 @@ TEST(FilesTest, CountFilesIsEmptyForAFolderThatCannotBeRead) {
   EXPECT_EQ(Files::countFiles(dir / "file"), std::nullopt);
 }
 
+TEST(FilesTest, ReadGivesEveryByteOfARegularFileAndNothingForOthers) {
+  test::TempDir dir;
+  std::string binary("a\0b\r\n", 5);
+  binary += std::string(200000, '\xff');  // past any one buffer
+  binary += "end";
+  for (const std::string& bytes : {std::string(), binary}) {
+    std::ofstream(dir / "file", std::ios::binary) << bytes;
+    EXPECT_EQ(Files::read(dir / "file"), bytes) << bytes.size();
+  }
+  std::filesystem::create_directories(dir / "folder");
+  EXPECT_EQ(Files::read(dir / "folder"), std::nullopt);
+  EXPECT_EQ(Files::read(dir / "missing"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace cf
