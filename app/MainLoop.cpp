@@ -31,12 +31,18 @@ void runMainLoop(std::function<bool()> frame) {
   emscripten_set_main_loop(browserFrame, 0, true);
 }
 
+void markStartup(const char* name) {
+  EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
+
 #else
 
 void runMainLoop(std::function<bool()> frame) {
   while (frame()) {
   }
 }
+
+void markStartup(const char*) {}
 
 #endif
 

@@ -11,4 +11,8 @@ namespace app {
 /// value) whatever it uses. The page stops calling once `frame` returns false.
 void runMainLoop(std::function<bool()> frame);
 
+/// In the browser, a mark on the page's timeline (performance.mark) that its
+/// start-up profile reads; nothing on the desktop.
+void markStartup(const char* name);
+
 }  // namespace app

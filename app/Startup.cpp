@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 
+#include "app/MainLoop.h"
 #include "engine/async/Background.h"
 
 namespace app {
@@ -17,6 +18,7 @@ bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& o
   glm::ivec2 size{0};
   try {
     size = openWindow();
+    markStartup("cf-window-open");
   } catch (...) {
     loading.wait();
     throw;
@@ -25,12 +27,16 @@ bool bootWhileOpening(GameSession& session, const std::function<glm::ivec2()>& o
   if (whileLoading)
     while (loading.wait_for(std::chrono::seconds(0)) == std::future_status::timeout && whileLoading()) {
     }
-  if (!loading.get()) {
+  const bool loaded = loading.get();
+  markStartup("cf-data-loaded");
+  if (!loaded) {
     error = loadError;
     return false;
   }
   session.setScreenSize(size.x, size.y);
-  return session.startScene(error);
+  const bool started = session.startScene(error);
+  markStartup("cf-scene-started");
+  return started;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/MainLoop.h"
 #include "engine/async/Background.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
@@ -216,6 +217,7 @@ void GameWindow::render(cf::Runtime& runtime) {
     if (loading_.valid()) resources_ = loading_.get();
     renderer_.reset();
     renderer_ = std::make_unique<cf::SceneRenderer>(runtime, *device_, resources_);
+    markStartup("cf-renderer-made");
     // On screen the scene's scale follows the frame times; off screen it stays fixed.
     if (pacer_) renderer_->enableDynamicResolution();
     rendererFor_ = &runtime;

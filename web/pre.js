@@ -23,9 +23,21 @@ function cfUnpackData() {
     if (lengths.getUint32(4, true) !== buffer.byteLength) throw new Error('index.data is cut short');
     var table = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 8, headerLength)));
     var base = 8 + headerLength;
+    // Each folder made once: making one that is there already throws, and a throw is slow.
+    var made = new Set(['']);
+    function folder(path) {
+      if (made.has(path)) return;
+      folder(path.slice(0, path.lastIndexOf('/')));
+      try {
+        FS.mkdir(path);
+      } catch (e) {
+        if (!FS.isDir(FS.lookupPath(path).node.mode)) throw e;  // one of the file system's own
+      }
+      made.add(path);
+    }
     table.files.forEach(function (f) {
       var slash = f[0].lastIndexOf('/');
-      FS.mkdirTree(f[0].slice(0, slash));
+      folder(f[0].slice(0, slash));
       // canOwn: the file keeps its slice of the download rather than a copy.
       FS.createDataFile(f[0].slice(0, slash), f[0].slice(slash + 1), new Uint8Array(buffer, base + f[1], f[2] - f[1]), true, true, true);
     });
