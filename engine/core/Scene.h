@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/Component.h"
 #include "engine/core/RemapTable.h"
+#include "engine/math/Math.h"
 
 namespace cf {
+
+class GameObject;
 
 class Scene {
  public:
@@ -152,10 +155,10 @@ class Scene {
 
 template <class T>
 void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
-  if (g.isMarked() || (!includeInactive && !g.activeSelf())) return;
-  for (const auto& c : g.components())
+  if (detail::isMarkedOf(g) || (!includeInactive && !detail::activeSelfOf(g))) return;
+  for (const auto& c : detail::componentsOf(g))
     if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked()) out.push_back(t);
-  for (const auto& ch : g.children()) findAllIn<T>(*ch, out, includeInactive);
+  for (const auto& ch : detail::childrenOf(g)) findAllIn<T>(*ch, out, includeInactive);
 }
 
 template <class T>
