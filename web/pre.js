@@ -23,23 +23,30 @@ function cfUnpackData() {
     if (lengths.getUint32(4, true) !== buffer.byteLength) throw new Error('index.data is cut short');
     var table = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 8, headerLength)));
     var base = 8 + headerLength;
-    // Each folder made once: making one that is there already throws, and a throw is slow.
-    var made = new Set(['']);
+    // Each folder made once (making one that is there already throws, and a throw is slow), and
+    // each file made in its folder's node: looking every file's whole path up costs more than its bytes.
+    var folders = new Map([['', FS.lookupPath('/').node]]);
     function folder(path) {
-      if (made.has(path)) return;
+      var node = folders.get(path);
+      if (node) return node;
       folder(path.slice(0, path.lastIndexOf('/')));
       try {
-        FS.mkdir(path);
+        node = FS.mkdir(path);
       } catch (e) {
-        if (!FS.isDir(FS.lookupPath(path).node.mode)) throw e;  // one of the file system's own
+        node = FS.lookupPath(path).node;  // one of the file system's own
+        if (!FS.isDir(node.mode)) throw e;
       }
-      made.add(path);
+      folders.set(path, node);
+      return node;
     }
     table.files.forEach(function (f) {
       var slash = f[0].lastIndexOf('/');
-      folder(f[0].slice(0, slash));
+      var parent = folder(f[0].slice(0, slash));
+      var node = parent.node_ops.mknod(parent, f[0].slice(slash + 1), 33206 /* a file, rw-rw-rw- */, 0);
+      var stream = FS.open(node, 'w');
       // canOwn: the file keeps its slice of the download rather than a copy.
-      FS.createDataFile(f[0].slice(0, slash), f[0].slice(slash + 1), new Uint8Array(buffer, base + f[1], f[2] - f[1]), true, true, true);
+      FS.write(stream, new Uint8Array(buffer, base + f[1], f[2] - f[1]), 0, f[2] - f[1], 0, true);
+      FS.close(stream);
     });
     performance.mark('cf-data-unpacked');
     removeRunDependency('cf-data');
