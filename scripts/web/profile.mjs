@@ -60,6 +60,10 @@ function summarise(events, marks) {
     if (thread === 'CrGpuMain' && e.name === 'GpuChannel::ExecuteDeferredRequest') return 'GPU process: WebGL\'s commands';
     return null;
   }, out);
+  // The frames the browser composited meanwhile (a headless one does so at 60 Hz through the
+  // start, whether the loading overlay is shown or not).
+  const frames = events.filter((e) => e.ph === 'X' && e.name === 'SkiaOutputSurfaceImplOnGpu::SwapBuffers' && e.ts >= nav && e.ts <= at('first frame drawn')).length;
+  out.set(`compositor frames before the first frame drawn: ${frames}`, NaN);
   return [...out];
 }
 
@@ -122,7 +126,7 @@ try {
     for (const [name, at, took] of r.rows) console.log(`  ${at.toFixed(0).padStart(6)} ms  ${name}${took ? ` (${took.toFixed(0)} ms)` : ''}`);
     console.log('  work before the first frame, from the trace (ms):');
     const marks = Object.fromEntries(r.rows.map(([name, time]) => [name, time]));
-    for (const [name, ms] of summarise(r.events, marks)) console.log(`  ${ms.toFixed(0).padStart(6)}     ${name}`);
+    for (const [name, ms] of summarise(r.events, marks)) console.log(`  ${Number.isNaN(ms) ? '      ' : ms.toFixed(0).padStart(6)}     ${name}`);
   }
 } finally {
   await browser.close();
