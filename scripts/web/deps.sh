@@ -16,14 +16,19 @@ mkdir -p "$prefix/lib" "$prefix/include"
 one() { compgen -G "$src/$1-[0-9]*/" | head -1; }
 stamp() { [ -f "$prefix/.$1" ]; }
 
-if ! stamp sdl2; then
+# The stamp names the patches built in: a new patch builds SDL2 again.
+if ! stamp sdl2-canvas-size; then
   echo "web: building SDL2 for the browser"
-  emcmake cmake -S "$(one libsdl2)" -B "$deps/build-sdl2" -DCMAKE_BUILD_TYPE=Release \
+  sdl=$(one libsdl2)
+  for p in "$root/web/sdl2-canvas-size.patch"; do
+    patch -d "$sdl" -p1 -R -s -f --dry-run <"$p" >/dev/null 2>&1 || patch -d "$sdl" -p1 -s <"$p"
+  done
+  emcmake cmake -S "$sdl" -B "$deps/build-sdl2" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF >"$deps/sdl2.log" 2>&1
   cmake --build "$deps/build-sdl2" -j"$jobs" >>"$deps/sdl2.log" 2>&1
   cmake --install "$deps/build-sdl2" >>"$deps/sdl2.log" 2>&1
-  touch "$prefix/.sdl2"
+  touch "$prefix/.sdl2-canvas-size"
 fi
 
 if ! stamp bullet; then
