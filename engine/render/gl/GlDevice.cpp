@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
+#include <GLES2/gl2ext.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/io/Log.h"
@@ -67,6 +69,8 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
   drawableHasDepth_ = depthBits > 0;
+  const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  bgraSceneTarget_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
 }
 
 GlDevice::~GlDevice() {
@@ -184,7 +188,11 @@ void GlDevice::ensureSceneTarget(glm::ivec2 size) {
   }
   sceneTargetSize_ = size;
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (bgraSceneTarget_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, size.x, size.y, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -291,7 +299,8 @@ const GlProgram& GlDevice::uiFlatProgram() {
 }
 
 const GlProgram& GlDevice::stretchProgram() {
-  return lazy(stretch_, "stretch", shaders::kStretchVertex, shaders::kStretchFragment);
+  return lazy(stretch_, "stretch", shaders::kStretchVertex,
+              bgraSceneTarget_ ? shaders::kStretchBgraFragment : shaders::kStretchFragment);
 }
 
 void GlDevice::applyState(State state) {

@@ -116,6 +116,8 @@ class GlDevice final : public RenderDevice {
   bool nativeDepth_ = true;   // the drawable's depth was cleared this frame
   bool drawableHasDepth_ = true;  // else every 3D call goes through the scene target
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  // A BGRA scene target (where GL has the format) puts llvmpipe's stretch on its scanline path.
+  bool bgraSceneTarget_ = false;
   glm::ivec2 sceneTargetSize_{0};
   std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
   bool mirrored_ = false;   // the view flips handedness

@@ -264,9 +264,22 @@ void main() {
 inline constexpr const char* kStretchFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-uniform sampler2D uTexture;
+uniform highp sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vec4(texture(uTexture, vUv).rgb, 1.0); }
+)";
+
+// The same from a BGRA scene target. llvmpipe runs this shape (a plain fetch
+// from a highp sampler, nothing else) on its scanline path when the texture and
+// the drawable are both BGRA: a half or less of the per-pixel shader's cost.
+// A lowp sampler (the default) returns 16-bit values whose conversion, and
+// building the result from components, keep it off that path.
+inline constexpr const char* kStretchBgraFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform highp sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv); }
 )";
 
 #undef CF_INSTANCING_GLSL
