@@ -8,14 +8,16 @@
 // starts it (app/Play.cpp): its window with the fonts on a worker and the data
 // on another, the first frame's shaders compiled while the data still loads,
 // then the scene and its first frame, with the saved settings opened as a
-// player's are (a file in a folder of this run's) and the sound card once that
-// frame is shown. With CF_STARTUP_TRACE set a child prints the time of each
-// stage; `--child=variants` prints what each shader variant costs to build.
+// player's are (a file in a folder of this run's); like play, it opens the
+// sound card only after that frame. With CF_STARTUP_TRACE set a child prints
+// the time of each stage; `--child=variants` prints what each shader variant
+// costs to build.
 // The bare context, the triangle and the game are timed with Mesa's shader
 // cache as it is (warm after the first run) and with the cache off (cold:
 // every program and variant compiled from source). Each run is a fresh child
-// process (this program again, with --child=bare|triangle|scene|game) that writes one byte to its
-// stdout once its first frame is swapped and finished; the time runs from the
+// process (this program again, with --child=bare|triangle|scene|game) that
+// writes one byte to its stdout once its first frame is swapped and finished;
+// the time runs from the
 // spawn to that byte. The kinds of child take turns, so that all of them see
 // the same machine; CF_STARTUP_BEFORE=PATH times an older build's children
 // (the same protocol) in the same turns, for a before and after. Targets: the
@@ -44,7 +46,6 @@
 #include "app/Startup.h"
 #include "app/Window.h"
 #include "bench/SyntheticLevel.h"
-#include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlDevice.h"
@@ -193,7 +194,6 @@ int childGame() {
   }
   if (std::getenv("CF_STARTUP_TRACE")) std::fprintf(stderr, "(%d variants compiled while the data loaded)\n", ahead);
   stages.mark("rest of the data, scene");
-  cf::Audio::get().awaitDevice();
   window->pump(session.runtime());
   session.step();
   stages.mark("step");
@@ -202,10 +202,7 @@ int childGame() {
   window->present();
   glFinish();
   stages.mark("present and finish");
-  signalFirstFrame();
-  // As play: the sound card once the first frame is shown.
-  std::string why;
-  cf::Audio::get().openDevice(why);
+  signalFirstFrame();  // play opens the sound card only now
   return 0;
 }
 
