@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,11 @@ void makeDataFolder() {
   nlohmann::json scene = nlohmann::json::parse(in, nullptr, true, true);
   setLevelList(scene);
   std::ofstream(dataFolder / "scene.json") << scene.dump(1);
+  // libFuzzer ends a timed run through exit(): leave no copy behind in /tmp.
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(dataFolder, ignored);
+  });
 }
 
 // One or two kinds from the row, chosen by the input so that runs differ.
