@@ -2,13 +2,16 @@
 // The --dev inspector: the scene's objects as a tree, the selected object's
 // components with their registered fields, editable while the game runs, and
 // the frame's figures. Drawn with Dear ImGui inside the current ImGui frame.
-#include "engine/core/GameObject.h"
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/gl/RenderDevice.h"
 
 namespace cf {
 class AssetStore;
+class Component;
+class GameObject;
 }
 
 namespace app {

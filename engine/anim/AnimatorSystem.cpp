@@ -1,7 +1,6 @@
 #include "engine/anim/AnimatorSystem.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
 
 namespace cf {
 
@@ -18,7 +17,7 @@ void AnimatorSystem::step() {
   for (const auto& a : animators_) scratch_.push_back(a.get());
   const float dt = float(runtime_.clock().deltaTime());
   for (Animator* a : scratch_)
-    if (a->enabled && !a->isMarked() && a->gameObject().activeInHierarchy()) a->advance(dt);
+    if (a->enabled && !a->isMarked() && a->activeInHierarchy()) a->advance(dt);
 }
 
 }  // namespace cf

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Log.h"
@@ -83,8 +82,8 @@ RoutineHandle Scheduler::start(Routine routine, const Component& owner) {
 RoutineHandle Scheduler::launch(std::coroutine_handle<Routine::promise_type> h) {
   if (!h) return {};
   const auto* c = dynamic_cast<const Component*>(Object::find(h.promise().owner));
-  if (c && !c->gameObject().activeInHierarchy()) {
-    log::warnf("routine not started: {} is inactive", c->gameObject().path());
+  if (c && !c->activeInHierarchy()) {
+    log::warnf("routine not started: {} is inactive", c->objectPath());
     h.destroy();
     return {};
   }

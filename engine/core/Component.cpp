@@ -35,6 +35,8 @@ uint32_t Component::slotOf(const std::type_info& type) {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
+std::string Component::objectPath() const { return owner_->path(); }
+void Component::setObjectActive(bool active) { owner_->setActive(active); }
 
 
 const ComponentType* Component::type() const { return TypeRegistry::instance().find(typeSlot(), typeid(*this)); }

@@ -37,6 +37,12 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
+  /// Its object's path from the root ("Level/Hero/Model"), for messages.
+  std::string objectPath() const;
+  /// Its object is active, and so is every ancestor.
+  bool activeInHierarchy() const { return ownerActive_ && *ownerActive_; }
+  /// Activates or deactivates its object, as GameObject::setActive does.
+  void setObjectActive(bool active);
   /// Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const { return enabled && ownerActive_ && *ownerActive_; }
   /// The registered type, or nullptr for a type that was never registered.
@@ -142,6 +148,9 @@ const std::vector<std::unique_ptr<Component>>& componentsOf(const GameObject& g)
 const std::vector<std::unique_ptr<GameObject>>& childrenOf(const GameObject& g);
 const GameObject* parentOf(const GameObject& g);
 bool activeInHierarchyOf(const GameObject& g);
+bool activeSelfOf(const GameObject& g);
+bool isMarkedOf(const GameObject& g);
+std::string pathOf(const GameObject& g);
 
 template <class T> T* findComponent(const GameObject& g) {
   for (const auto& c : componentsOf(g))

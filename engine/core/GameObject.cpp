@@ -157,6 +157,10 @@ const std::vector<std::unique_ptr<Component>>& componentsOf(const GameObject& g)
 const std::vector<std::unique_ptr<GameObject>>& childrenOf(const GameObject& g) { return g.children(); }
 const GameObject* parentOf(const GameObject& g) { return g.parent(); }
 bool activeInHierarchyOf(const GameObject& g) { return g.activeInHierarchy(); }
+bool activeSelfOf(const GameObject& g) { return g.activeSelf(); }
+bool isMarkedOf(const GameObject& g) { return g.isMarked(); }
+std::string pathOf(const GameObject& g) { return g.path(); }
+GameObject* asGameObject(Object* o) { return static_cast<GameObject*>(o); }
 }  // namespace detail
 
 }  // namespace cf

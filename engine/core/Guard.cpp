@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 
 namespace cf {
@@ -25,11 +24,11 @@ void report(std::string_view where, const std::string& who, const std::exception
 }  // namespace
 
 void reportFailure(std::string_view where, const Component* c, const std::exception& e) {
-  report(where, c ? c->typeName() + " on " + c->gameObject().path() : std::string("engine"), e);
+  report(where, c ? c->typeName() + " on " + c->objectPath() : std::string("engine"), e);
 }
 
 void reportFailure(std::string_view where, const GameObject* g, const std::exception& e) {
-  report(where, g ? g->path() : std::string("engine"), e);
+  report(where, g ? detail::pathOf(*g) : std::string("engine"), e);
 }
 
 }  // namespace cf

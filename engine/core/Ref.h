@@ -25,6 +25,8 @@ class Component;
 namespace detail {
 /// The component behind `o` as a T, or nullptr (defined in Component.h).
 template <class T> T* componentAs(Object* o);
+/// `o`, a GameObject, as one: out of line, so that holding a Ref<GameObject> needs no GameObject.h.
+GameObject* asGameObject(Object* o);
 }  // namespace detail
 
 template <class T>
@@ -44,7 +46,7 @@ class Ref {
     if (!o) return nullptr;
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_same_v<U, GameObject>) {
-      return o->kind() == ObjectKind::GameObject ? static_cast<T*>(o) : nullptr;
+      return o->kind() == ObjectKind::GameObject ? detail::asGameObject(o) : nullptr;
     } else if constexpr (std::is_same_v<U, Transform>) {
       return o->kind() == ObjectKind::Transform ? static_cast<T*>(o) : nullptr;
     } else if constexpr (std::is_base_of_v<Component, U>) {

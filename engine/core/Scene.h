@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/Component.h"
 #include "engine/core/RemapTable.h"
+#include "engine/math/Math.h"
 
 namespace cf {
+
+class GameObject;
 
 class Scene {
  public:
@@ -117,8 +120,9 @@ class Scene {
   void notifyDestroy(GameObject& g);
   void awakeTree(GameObject& g);
   std::unique_ptr<GameObject> copyTree(const GameObject& original);
-  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, RemapTable& table,
-                                               std::vector<std::pair<const Component*, Component*>>& comps);
+  // Each copied component with its type, whose fields remap once the whole tree is copied.
+  using CopiedList = std::vector<std::pair<Component*, const ComponentType*>>;
+  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, RemapTable& table, CopiedList& comps);
   GameObject& place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vec3* position, const Quat* rotation);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
@@ -142,15 +146,19 @@ class Scene {
   mutable std::vector<const GameObject*> scratch_;
   mutable std::deque<TypeList> typeLists_;  // a deque: a look-up inside another's predicate keeps its list in place
   mutable std::vector<Component*> live_;
+  // A copy's handle table and component list, kept from copy to copy (a copy
+  // runs no game code, so copies never nest).
+  RemapTable copyTable_;
+  CopiedList copied_;
   mutable uint64_t liveVersion_ = UINT64_MAX;
 };
 
 template <class T>
 void Scene::findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive) {
-  if (g.isMarked() || (!includeInactive && !g.activeSelf())) return;
-  for (const auto& c : g.components())
+  if (detail::isMarkedOf(g) || (!includeInactive && !detail::activeSelfOf(g))) return;
+  for (const auto& c : detail::componentsOf(g))
     if (T* t = detail::componentCast<T>(c.get()); t && !c->isMarked()) out.push_back(t);
-  for (const auto& ch : g.children()) findAllIn<T>(*ch, out, includeInactive);
+  for (const auto& ch : detail::childrenOf(g)) findAllIn<T>(*ch, out, includeInactive);
 }
 
 template <class T>

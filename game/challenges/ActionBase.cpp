@@ -1,11 +1,10 @@
 #include "game/challenges/ActionBase.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/Level.h"
 
 CF_COMPONENT(ActionBase) {}
 
-void ActionBase::awake() { level = gameObject().getComponent<Level>(); }
+void ActionBase::awake() { level = getComponent<Level>(); }
 
 void ActionBase::FinishChallenge() {}

@@ -1,6 +1,5 @@
 #include "game/challenges/Links.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"
@@ -10,7 +9,7 @@
 
 namespace links {
 
-void missing(const cf::GameObject& where, const char* what) { throw cf::MissingReference(where.path() + ": no " + what); }
+void missing(const cf::GameObject& where, const char* what) { throw cf::MissingReference(cf::detail::pathOf(where) + ": no " + what); }
 
 cf::Transform& mainCamera() {
   cf::Camera* camera = cf::Camera::main();

@@ -1,6 +1,5 @@
 #include "game/flow/CameraFollow.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
@@ -10,7 +9,7 @@ CF_COMPONENT(CameraFollow) {}
 void CameraFollow::awake() {
   cf::Camera* camera = getComponent<cf::Camera>();
   if (!camera) {
-    cf::log::errorf("{}: CameraFollow needs a Camera on its own object", gameObject().path());
+    cf::log::errorf("{}: CameraFollow needs a Camera on its own object", objectPath());
     return;
   }
   camera->fieldOfView = FieldOfViewFor(Data::CurrentDevice());

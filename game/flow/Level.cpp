@@ -1,6 +1,5 @@
 #include "game/flow/Level.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/flow/TargetPoint.h"
 #include "game/fusion/MergeButton.h"
@@ -23,5 +22,5 @@ CF_COMPONENT(Level) {
 void Level::awake() {
   // The hero's root carries both the switcher and the mover.
   SelectPlayer* hero = selectPlayer.get();
-  playerMove = hero ? hero->gameObject().getComponent<PlayerMove>() : nullptr;
+  playerMove = hero ? hero->getComponent<PlayerMove>() : nullptr;
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/audio/SoundPlayer.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/tween/Tween.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
@@ -39,7 +38,7 @@ void CoinTween::Move(int index_, cf::Vec3 startPos_, cf::Vec3 midPos_, cf::Trans
   onComplete = std::move(onComplete_);
   tweenDuration = tweenDuration_;
   lastTarget_ = targetTrans_.position();
-  gameObject().setActive(true);
+  setObjectActive(true);
   if (!image) image = getComponent<cf::UiImage>();
   if (cf::UiImage* img = image.get()) img->color = cf::Color(1, 1, 1, 1);
   transform().localScale = cf::Vec3(1);
@@ -77,9 +76,9 @@ void CoinTween::Land() {
   TavTweenExtension::TavTweenDoScale(transform(), kLandScale, kLandTime);
   cf::UiImage* img = image.get();
   if (!img) {
-    gameObject().setActive(false);
+    setObjectActive(false);
     return;
   }
   // Back to the pool once faded out.
-  TavTweenExtension::TavTweenDoFade(*img, 0, kLandTime).OnComplete([this] { gameObject().setActive(false); });
+  TavTweenExtension::TavTweenDoFade(*img, 0, kLandTime).OnComplete([this] { setObjectActive(false); });
 }

@@ -1,6 +1,5 @@
 #include "game/ui/tween/TavTweenAnchorPosDriver.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/ui/Ui.h"
@@ -16,7 +15,7 @@ cf::RectTransform* TavTweenAnchorPosDriver::rectTransform() {
 TavTweenDriverBase& TavTweenAnchorPosDriver::DoAnchorPos(cf::Vec2 target, float duration) {
   cf::RectTransform* rect = rectTransform();
   if (!rect) {
-    cf::log::errorf("{}: TavTweenAnchorPosDriver needs a RectTransform on its object", gameObject().path());
+    cf::log::errorf("{}: TavTweenAnchorPosDriver needs a RectTransform on its object", objectPath());
     tweenDuration = 0;
     return *this;
   }

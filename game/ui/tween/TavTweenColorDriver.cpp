@@ -1,6 +1,5 @@
 #include "game/ui/tween/TavTweenColorDriver.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
 #include "engine/ui/Ui.h"
@@ -16,7 +15,7 @@ cf::UiImage* TavTweenColorDriver::Image() {
 TavTweenDriverBase& TavTweenColorDriver::DoColor(cf::Color target, float duration) {
   cf::UiImage* image = Image();
   if (!image) {
-    cf::log::errorf("{}: TavTweenColorDriver needs a UiImage on its object", gameObject().path());
+    cf::log::errorf("{}: TavTweenColorDriver needs a UiImage on its object", objectPath());
     tweenDuration = 0;
     return *this;
   }
