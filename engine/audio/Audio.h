@@ -91,8 +91,8 @@ class Audio : public Service {
   static void callback(void* self, unsigned char* stream, int bytes);
   void endOfFrame();
   void decodeClips();
-  /// A sound card or a capture takes the mix; else samples are never read.
-  bool heard() const { return device_ != 0 || capture_.isOpen(); }
+  /// A sound card (or one about to open) or a capture takes the mix; else samples are never read.
+  bool heard() const { return device_ != 0 || awaitingDevice_ || capture_.isOpen(); }
   void closeDevice();
   void pullUpTo(size_t frames, size_t mark);
   void drainCapture();

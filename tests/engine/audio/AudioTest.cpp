@@ -85,6 +85,15 @@ TEST(Audio, SoundsStartedWhileTheDeviceIsAwaitedAreNotCutShort) {
   const auto clip = loadWavClip(dir / "run.wav", "run");
   ASSERT_EQ(clip->frames(), size_t(kMixRate / 2));
   for (size_t i = 0; i < ramp.size(); i += 37) EXPECT_EQ(clip->samples[2 * i + 1], ramp[i]) << i;
+
+  // Without a capture too, a clip played meanwhile decodes ahead for the card to come.
+  Runtime rt;
+  Audio& audio = rt.service<Audio>();
+  audio.awaitDevice();
+  auto music = loadOggClip(Paths::builtInDataFolder() / "audio" / "shock.ogg", "awaited");
+  audio.play(music, {.loop = true});
+  rt.step(1.0 / 60.0);
+  EXPECT_GE(music->readyFrames(), size_t(8192));
 }
 
 TEST(Audio, MusicCrossfadesToANewLoopAndKeepsTheSameOne) {
