@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 namespace cf {
 namespace {
 
@@ -23,11 +25,7 @@ Registry& registry() {
 
 }  // namespace
 
-// Blocks in steps of 16 bytes up to 1 KiB, cut from 64 KiB chunks that are
-// never given back: a freed block waits on its size's list for the next
-// object of that size. A block freed on another thread than the one that cut it
-// joins that thread's lists. Sanitizer builds use the heap, so that a use after
-// free is still caught.
+// Sanitizer builds take objects from the heap, so that a use after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define CF_OBJECT_POOL 0
 #elif defined(__has_feature)
@@ -39,45 +37,15 @@ Registry& registry() {
 #define CF_OBJECT_POOL 1
 #endif
 
-namespace {
-constexpr std::size_t kGrain = 16, kMaxPooled = 1024, kChunk = 64 * 1024;
-struct FreeBlock {
-  FreeBlock* next;
-};
-struct BlockPool {
-  FreeBlock* free[kMaxPooled / kGrain] = {};
-  char* at = nullptr;
-  char* end = nullptr;
-};
-thread_local BlockPool t_blocks;
-}  // namespace
-
 void* Object::operator new(std::size_t size) {
-  if (!CF_OBJECT_POOL || size > kMaxPooled || size == 0) return ::operator new(size);
-  const std::size_t cls = (size + kGrain - 1) / kGrain - 1;
-  BlockPool& pool = t_blocks;
-  if (FreeBlock* b = pool.free[cls]) {
-    pool.free[cls] = b->next;
-    return b;
-  }
-  const std::size_t bytes = (cls + 1) * kGrain;
-  if (std::size_t(pool.end - pool.at) < bytes) {
-    pool.at = static_cast<char*>(::operator new(kChunk));
-    pool.end = pool.at + kChunk;
-  }
-  void* out = pool.at;
-  pool.at += bytes;
-  return out;
+  if (!CF_OBJECT_POOL || size == 0 || size > BlockPool::kMaxBlock) return ::operator new(size);
+  return BlockPool::local().take(size);
 }
 
 void Object::operator delete(void* p, std::size_t size) noexcept {
   if (!p) return;
-  if (!CF_OBJECT_POOL || size > kMaxPooled || size == 0) return ::operator delete(p);
-  const std::size_t cls = (size + kGrain - 1) / kGrain - 1;
-  BlockPool& pool = t_blocks;
-  auto* b = static_cast<FreeBlock*>(p);
-  b->next = pool.free[cls];
-  pool.free[cls] = b;
+  if (!CF_OBJECT_POOL || size == 0 || size > BlockPool::kMaxBlock) return ::operator delete(p);
+  BlockPool::local().give(p, size);
 }
 
 Object::Object(ObjectKind kind) : kind_(kind) {
