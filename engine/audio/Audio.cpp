@@ -12,6 +12,9 @@
 namespace cf {
 
 Audio::Audio(Runtime& rt) : rt_(rt), scratch_(size_t(kDeviceFrames) * 2) {
+  // Room for every clip the game has: a first play of one while nobody hears
+  // (it waits here undecoded) allocates nothing.
+  streaming_.reserve(64);
   // The first phase of a frame: what was sent before it belongs to this frame's share.
   rt_.onPhase(Phase::Clicks, [this] { frameMark_ = mixer_.mark(); });
   rt_.onPhase(Phase::EndOfFrame, [this] { endOfFrame(); });
@@ -24,6 +27,7 @@ Audio::~Audio() {
 }
 
 bool Audio::openDevice(std::string& why) {
+  awaitingDevice_ = false;  // with no card, the null device takes over from where the mix held
   if (device_) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
@@ -120,7 +124,7 @@ void Audio::endOfFrame() {
     return;
   }
   const size_t mark = frameMark_;
-  if (paused_) return;
+  if (paused_ || awaitingDevice_) return;
   owed_ += rt_.clock().unscaledDeltaTime() * double(kMixRate);
   const double whole = std::floor(owed_);
   owed_ -= whole;

@@ -20,6 +20,7 @@ Runtime::Runtime() : scene_(std::make_unique<Scene>()) {
   g_runtime = this;
   scheduler_ = std::make_unique<Scheduler>(clock_, *scene_);
   scratch_.reserve(1024);
+  scratchSlots_.reserve(1024);
   tweens_.useClock(&clock_);
   // Destroying an object kills the tweens that target it.
   scene_->addDestroyListener([this](GameObject& g) { tweens_.kill(g.transform()); });

@@ -19,7 +19,11 @@ size_t Scene::newTypeList() {
   return next++;
 }
 
-Scene::Scene() { awaitingStart_.reserve(256); }
+Scene::Scene() {
+  awaitingStart_.reserve(256);
+  live_.reserve(1024);
+  liveSlots_.reserve(1024);
+}
 
 Scene::~Scene() {
   roots_.clear();

@@ -94,16 +94,17 @@ class GlDevice final : public RenderDevice {
   const GlProgram& meshProgram(const Material& material);
   /// Front faces for a model: a mirroring view or model turns them clockwise.
   void setWinding(const glm::mat4& model);
-  /// Draws `count` copies from uModels (and uWidths) as already set.
-  void drawInstances(const GpuMesh& gpu, int count);
+  /// Draws `count` copies of `gpu` through `vao` (its own, or its outline's) from uModels (and uWidths) as already set.
+  void drawInstances(const GpuMesh& gpu, GLuint vao, int count);
   void setLightingUniforms(const Uniforms& u);
   void pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour);
   void flushUi();
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  // Compiled with the device: what every first frame draws with. The others on first use.
-  std::unique_ptr<GlProgram> lit_, outline_, ui_;
+  // Compiled with the device: what every first frame draws with (the lit one
+  // its outlines too). The others on first use.
+  std::unique_ptr<GlProgram> lit_, ui_;
   std::unique_ptr<GlProgram> billboard_, uiFlat_, stretch_, litTextured_;
   GlMeshCache meshes_;
   GlTextureCache textures_;
@@ -137,7 +138,7 @@ class GlDevice final : public RenderDevice {
   Image uiWhite_;   // mipmapped like the UI atlases: plain quads sample it until their own variant is compiled
   bool plainUiReady_ = false;
   int compiledAhead_ = 0;  // steps of compileAhead taken
-  static constexpr int kFirstFrameSteps = 5;  // its first steps: what a first frame draws with
+  static constexpr int kFirstFrameSteps = 4;  // its first steps: what a first frame draws with
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
   std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
   std::vector<float> instanceWidths_;

@@ -7,7 +7,6 @@ inline constexpr int kPosition = 0;
 inline constexpr int kNormal = 1;
 inline constexpr int kColour = 2;
 inline constexpr int kUv = 3;
-inline constexpr int kSmoothNormal = 4;
 
 #define CF_MAX_INSTANCES 32
 #define CF_STRINGIFY_(x) #x
@@ -39,10 +38,19 @@ inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
   "}\n"
 
 // Untextured surfaces (every shipped material), lit, transparent or unlit
-// (uUnlit: the base colour alone): the whole colour, rim included, is worked
-// out per vertex for the front and the back of the face, so a pixel only
-// picks one. A software rasteriser pays for every value it interpolates and
-// every texel it fetches, so this is most of the 3D frame.
+// (uUnlit: the base colour alone), and outlines (uOutline): the whole colour,
+// rim included, is worked out per vertex for the front and the back of the
+// face, so a pixel only picks one. A software rasteriser pays for every value
+// it interpolates and every texel it fetches, so this is most of the 3D frame.
+// An outline is the mesh's hull pushed out along its smoothed normals (bound
+// where the normals are) by uWidths[instance] pixels on screen, drawn in the
+// outline colour (uColour) with front faces culled. It is this program rather
+// than its own because llvmpipe compiles variants per program and state, and
+// an outline's differ from the opaque surfaces' only in the culled face, which
+// is not part of them: so outlines cost a software GL no variant of their own
+// (about 80 ms each without a shader cache).
+// The modes are picked by selects, not branches: llvmpipe's vertex stage runs
+// both sides of a branch anyway, and a branch takes it about 40 ms longer to compile.
 inline constexpr const char* kLitColourVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -53,9 +61,12 @@ uniform vec3 uRimColour;
 uniform float uRimStrength;
 uniform vec3 uCameraPos;
 uniform bool uUnlit;
+uniform bool uOutline;
+uniform vec2 uViewport;
 out vec4 vFront;
 out vec3 vBack;
 )" CF_INSTANCING_GLSL CF_LIGHTING_GLSL R"(
+uniform float uWidths[MAX_INSTANCES];
 vec3 shade(vec3 base, vec3 n, vec3 toEye) {
   vec3 light = lightFor(n);
   float edge = 1.0 - max(dot(n, toEye), 0.0);
@@ -65,16 +76,20 @@ void main() {
   mat4 model = uModels[gl_InstanceID];
   vec4 world = model * vec4(aPosition, 1.0);
   vec4 base = uColour * aColour;
-  if (uUnlit) {
-    vFront = base;
-    vBack = base.rgb;
-  } else {
-    vec3 n = normalize(normalMatrixOf(model) * aNormal);
-    vec3 toEye = normalize(uCameraPos - world.xyz);
-    vFront = vec4(shade(base.rgb, n, toEye), base.a);
-    vBack = shade(base.rgb, -n, toEye);
-  }
-  gl_Position = uViewProjection * world;
+  vec3 n = normalize(normalMatrixOf(model) * aNormal);
+  vec3 toEye = normalize(uCameraPos - world.xyz);
+  vec3 front = shade(base.rgb, n, toEye);
+  vec3 back = shade(base.rgb, -n, toEye);
+  vec4 clip = uViewProjection * world;
+  // The outline: the derivative of the projected point along the normal, in pixels.
+  vec4 clipNormal = uViewProjection * vec4(n, 0.0);
+  vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
+  float len = length(pixels);
+  vec2 pushed = clip.xy + pixels / len * uWidths[gl_InstanceID] * 2.0 / uViewport * clip.w;
+  clip.xy = uOutline && len > 1e-6 ? pushed : clip.xy;
+  vFront = uOutline ? uColour : uUnlit ? base : vec4(front, base.a);
+  vBack = uOutline ? uColour.rgb : uUnlit ? base.rgb : back;
+  gl_Position = clip;
 }
 )";
 
@@ -152,34 +167,6 @@ void main() {
   }
   fragColour = vec4(colour, base.a);
 }
-)";
-
-// Pushes each vertex out along its smoothed normal by uWidths[instance] pixels on screen.
-inline constexpr const char* kOutlineVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec3 aSmoothNormal;
-uniform mat4 uViewProjection;
-uniform vec2 uViewport;
-)" CF_INSTANCING_GLSL R"(
-uniform float uWidths[MAX_INSTANCES];
-void main() {
-  mat4 model = uModels[gl_InstanceID];
-  vec4 clip = uViewProjection * (model * vec4(aPosition, 1.0));
-  vec3 worldNormal = normalize(normalMatrixOf(model) * aSmoothNormal);
-  vec4 clipNormal = uViewProjection * vec4(worldNormal, 0.0);
-  // Derivative of the projected point along the normal, measured in pixels.
-  vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
-  float len = length(pixels);
-  if (len > 1e-6) clip.xy += pixels / len * uWidths[gl_InstanceID] * 2.0 / uViewport * clip.w;
-  gl_Position = clip;
-}
-)";
-
-inline constexpr const char* kFlatFragment = R"(#version 300 es
-precision mediump float;
-uniform vec4 uColour;
-out vec4 fragColour;
-void main() { fragColour = uColour; }
 )";
 
 // Instanced: a unit corner quad per particle, turned to face the camera.
