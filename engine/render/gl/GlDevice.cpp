@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
+#include <GLES2/gl2ext.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/io/Log.h"
@@ -41,9 +43,15 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context)
     : context_(std::move(context)), uiWhite_(2, 2, glm::u8vec4(255)) {
   context_->makeCurrent();
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  drawableHasDepth_ = depthBits > 0;
+  const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  bgra_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+  uiRects_ = !drawableHasDepth_;
   using namespace shaders;
   lit_ = std::make_unique<GlProgram>("lit", kLitColourVertex, kLitColourFragment);
-  ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
+  ui_ = std::make_unique<GlProgram>("ui", uiRects_ ? kUiRectVertex : kUiVertex, uiRects_ ? kUiRectFragment : kUiFragment);
   createBuffers();
   // Corners on the far plane in clip space; the colours are the sky's, set per draw.
   const glm::vec3 corners[] = {{-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}};
@@ -62,9 +70,6 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   glVertexAttrib2f(kUv, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
   viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
-  GLint depthBits = 0;
-  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-  drawableHasDepth_ = depthBits > 0;
 }
 
 GlDevice::~GlDevice() {
@@ -182,7 +187,11 @@ void GlDevice::ensureSceneTarget(glm::ivec2 size) {
   }
   sceneTargetSize_ = size;
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (bgra_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, size.x, size.y, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -285,11 +294,13 @@ const GlProgram& GlDevice::billboardProgram() {
 }
 
 const GlProgram& GlDevice::uiFlatProgram() {
-  return lazy(uiFlat_, "ui flat", shaders::kUiVertex, shaders::kUiFlatFragment);
+  return lazy(uiFlat_, "ui flat", uiRects_ ? shaders::kUiRectVertex : shaders::kUiVertex,
+              uiRects_ ? shaders::kUiRectFlatFragment : shaders::kUiFlatFragment);
 }
 
 const GlProgram& GlDevice::stretchProgram() {
-  return lazy(stretch_, "stretch", shaders::kStretchVertex, shaders::kStretchFragment);
+  return lazy(stretch_, "stretch", shaders::kStretchVertex,
+              bgra_ ? shaders::kStretchBgraFragment : shaders::kStretchFragment);
 }
 
 void GlDevice::applyState(State state) {

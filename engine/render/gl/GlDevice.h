@@ -117,6 +117,11 @@ class GlDevice final : public RenderDevice {
   bool nativeDepth_ = true;   // the drawable's depth was cleared this frame
   bool drawableHasDepth_ = true;  // else every 3D call goes through the scene target
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  // GL has BGRA textures: the scene target is BGRA, which llvmpipe's scanline path needs for the stretch.
+  bool bgra_ = false;
+  // 2D quads interpolate their colour, so llvmpipe bins them as rectangles
+  // (on a drawable without depth, where its scanline path is open).
+  bool uiRects_ = false;
   glm::ivec2 sceneTargetSize_{0};
   std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
   bool mirrored_ = false;   // the view flips handedness

@@ -203,37 +203,47 @@ void main() {
 }
 )";
 
-// 2D quads and text in drawable pixels, origin bottom-left.
-inline constexpr const char* kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-uniform vec2 uViewport;
-out vec2 vUv;
-flat out vec4 vColour;  // one colour a quad: nothing to interpolate
-void main() {
-  vUv = aUv;
-  vColour = aColour;
-  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kUiFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-flat in vec4 vColour;
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() { fragColour = vColour * texture(uTexture, vUv); }
-)";
-
+// 2D quads and text in drawable pixels, origin bottom-left. Two forms: the
+// colour flat (one colour a quad: nothing to interpolate per pixel), and
+// interpolated, which llvmpipe needs to bin a quad as a rectangle (a flat input
+// makes it two triangles). On a drawable without depth, rectangles keep the
+// stretch and the 2D on its scanline path, which costs far more than the
+// interpolation; with depth that path is closed anyway, and flat is cheaper.
+#define CF_UI_VERTEX(COLOUR) \
+  "#version 300 es\n" \
+  "layout(location = 0) in vec2 aPosition;\n" \
+  "layout(location = 1) in vec2 aUv;\n" \
+  "layout(location = 2) in vec4 aColour;\n" \
+  "uniform vec2 uViewport;\n" \
+  "out vec2 vUv;\n" COLOUR " out vec4 vColour;\n" \
+  "void main() {\n" \
+  "  vUv = aUv;\n" \
+  "  vColour = aColour;\n" \
+  "  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);\n" \
+  "}\n"
+// Textured quads must stay off llvmpipe's scanline path, where Mesa 22.3 draws
+// this shader blank: their lowp sampler and their RGBA mipmapped images each
+// keep it off, and in a bin of rectangles they are shaded per pixel as before.
+#define CF_UI_FRAGMENT(COLOUR) \
+  "#version 300 es\n" \
+  "precision mediump float;\n" \
+  "in vec2 vUv;\n" COLOUR " in vec4 vColour;\n" \
+  "uniform sampler2D uTexture;\n" \
+  "out vec4 fragColour;\n" \
+  "void main() { fragColour = vColour * texture(uTexture, vUv); }\n"
 // Plain UI quads: no texel to fetch.
-inline constexpr const char* kUiFlatFragment = R"(#version 300 es
-precision mediump float;
-flat in vec4 vColour;
-out vec4 fragColour;
-void main() { fragColour = vColour; }
-)";
+#define CF_UI_PLAIN_FRAGMENT(COLOUR) \
+  "#version 300 es\n" \
+  "precision mediump float;\n" COLOUR " in vec4 vColour;\n" \
+  "out vec4 fragColour;\n" \
+  "void main() { fragColour = vColour; }\n"
+
+inline constexpr const char* kUiVertex = CF_UI_VERTEX("flat");
+inline constexpr const char* kUiFragment = CF_UI_FRAGMENT("flat");
+inline constexpr const char* kUiFlatFragment = CF_UI_PLAIN_FRAGMENT("flat");
+inline constexpr const char* kUiRectVertex = CF_UI_VERTEX("smooth");
+inline constexpr const char* kUiRectFragment = CF_UI_FRAGMENT("smooth");
+inline constexpr const char* kUiRectFlatFragment = CF_UI_PLAIN_FRAGMENT("smooth");
 
 // The scaled scene stretched over the drawable: a quad of two triangles
 // (vertex ids 0-5), which llvmpipe bins as a rectangle, so the 2D drawn over it
@@ -251,11 +261,27 @@ void main() {
 inline constexpr const char* kStretchFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-uniform sampler2D uTexture;
+uniform highp sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vec4(texture(uTexture, vUv).rgb, 1.0); }
 )";
 
+// The same from a BGRA scene target. llvmpipe runs this shape (a plain fetch
+// from a highp sampler, nothing else) on its scanline path when the texture and
+// the drawable are both BGRA: a half or less of the per-pixel shader's cost.
+// A lowp sampler (the default) returns 16-bit values whose conversion, and
+// building the result from components, keep it off that path.
+inline constexpr const char* kStretchBgraFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform highp sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv); }
+)";
+
+#undef CF_UI_VERTEX
+#undef CF_UI_FRAGMENT
+#undef CF_UI_PLAIN_FRAGMENT
 #undef CF_INSTANCING_GLSL
 #undef CF_LIGHTING_GLSL
 #undef CF_STRINGIFY
