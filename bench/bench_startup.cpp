@@ -18,9 +18,10 @@
 // process (this program again, with --child=bare|triangle|scene|game) that
 // writes one byte to its stdout once its first frame is swapped and finished;
 // the time runs from the spawn to that byte. The kinds of child take turns, so
-// that all of them see the same machine; CF_STARTUP_BEFORE=PATH times an older build's children
-// (the same protocol) in the same turns, for a before and after. Targets: the
-// game at most 1.5 times the bare context warm, at most 3 times cold.
+// that all of them see the same machine; CF_STARTUP_BEFORE=PATH times an older
+// build's children (the same protocol) in the same turns, for a before and
+// after. Targets: the game at most 1.5 times the bare context warm, at most 3
+// times cold.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
