@@ -135,7 +135,10 @@ std::shared_ptr<AudioClip> Audio::clip(std::string_view name) const {
 // Clips that play while still decoding go ahead of their voices by a step a
 // frame (more than a frame's worth at any pitch); the rest, a step a frame in
 // the background. Steps are counted in frames, not time, so a run is repeatable.
+// Nothing decodes while nobody hears the mix (a headless run without a capture):
+// the null device only counts frames, and clip lengths come from the headers.
 void Audio::decodeClips() {
+  if (!heard()) return;
   std::erase_if(streaming_, [](const std::shared_ptr<const AudioClip>& c) { return decodeClipAhead(*c, kDecodeStep), c->complete(); });
   decodePendingClips(kDecodeStep);
 }
@@ -143,7 +146,7 @@ void Audio::decodeClips() {
 VoiceId Audio::play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
   if (!clip) return 0;
   if (!clip->complete()) {
-    decodeClipAhead(*clip, kDecodeStep);
+    if (heard()) decodeClipAhead(*clip, kDecodeStep);
     if (!clip->complete() && std::find(streaming_.begin(), streaming_.end(), clip) == streaming_.end()) streaming_.push_back(clip);
   }
   const VoiceId id = mixer_.play(clip, params);

@@ -86,6 +86,8 @@ class Audio : public Service {
   static void callback(void* self, unsigned char* stream, int bytes);
   void endOfFrame();
   void decodeClips();
+  /// A sound card or a capture takes the mix; else samples are never read.
+  bool heard() const { return device_ != 0 || capture_.isOpen(); }
   void closeDevice();
   void pullUpTo(size_t frames, size_t mark);
   void drainCapture();

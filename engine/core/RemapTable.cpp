@@ -14,8 +14,20 @@ void RemapTable::grow(size_t capacity) {
   std::vector<value_type> old;
   old.swap(slots_);
   slots_.assign(capacity, value_type{});
+  taken_.clear();
+  taken_.reserve(capacity / 2);
   for (const auto& e : old)
-    if (e.first.index != 0) slots_[slotOf(e.first)] = e;
+    if (e.first.index != 0) {
+      const size_t i = slotOf(e.first);
+      slots_[i] = e;
+      taken_.push_back(i);
+    }
+}
+
+void RemapTable::clear() {
+  for (size_t i : taken_) slots_[i] = value_type{};
+  taken_.clear();
+  used_ = 0;
 }
 
 void RemapTable::reserve(size_t count) {
@@ -26,9 +38,11 @@ void RemapTable::reserve(size_t count) {
 
 ObjectId& RemapTable::operator[](ObjectId from) {
   if (slots_.empty() || 2 * (used_ + 1) > slots_.size()) grow(slots_.empty() ? 64 : 2 * slots_.size());
-  value_type& e = slots_[slotOf(from)];
+  const size_t i = slotOf(from);
+  value_type& e = slots_[i];
   if (e.first.index == 0) {
     e.first = from;
+    taken_.push_back(i);
     ++used_;
   }
   return e.second;

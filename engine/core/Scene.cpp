@@ -87,7 +87,7 @@ void Scene::attachRoot(std::unique_ptr<GameObject> g) {
   touch(true);
 }
 
-std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& table, std::vector<std::pair<const Component*, Component*>>& comps) {
+std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& table, CopiedList& comps) {
   auto dst = std::make_unique<GameObject>(src.name);
   dst->layer = src.layer;
   dst->keepAcrossLoads = src.keepAcrossLoads;
@@ -98,6 +98,7 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& 
   dst->transform().localScale = st.localScale;
   table[src.id()] = dst->id();
   table[src.transform().id()] = dst->transform().id();
+  dst->components_.reserve(src.components().size());
   for (const auto& c : src.components()) {
     const ComponentType* type = c->type();
     if (!type || !type->create) {
@@ -108,7 +109,7 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& 
     for (const auto& f : type->fields) f.copy(c.get(), copy.get());
     copy->enabled = c->enabled;
     table[c->id()] = copy->id();
-    comps.emplace_back(c.get(), copy.get());
+    comps.emplace_back(copy.get(), type);
     dst->addComponent(std::move(copy));  // not yet in a scene: no awake
   }
   // The copy is in no scene yet, so there is no scene to set on each subtree
@@ -132,23 +133,12 @@ GameObject& Scene::instantiate(const GameObject& original, const Vec3& position,
   return place(copyTree(original), parent, &position, &rotation);
 }
 
-namespace {
-// What a copy maps: each object and its transform, and each component.
-size_t handleCount(const GameObject& g) {
-  size_t n = 2 + g.components().size();
-  for (const auto& ch : g.children()) n += handleCount(*ch);
-  return n;
-}
-}  // namespace
-
 std::unique_ptr<GameObject> Scene::copyTree(const GameObject& original) {
-  RemapTable table;
-  table.reserve(handleCount(original));
-  std::vector<std::pair<const Component*, Component*>> comps;
-  std::unique_ptr<GameObject> copy = cloneTree(original, table, comps);
-  for (auto& [src, dst] : comps) {
-    for (const auto& f : dst->type()->fields) f.remap(dst, table);
-  }
+  copyTable_.clear();
+  copied_.clear();
+  std::unique_ptr<GameObject> copy = cloneTree(original, copyTable_, copied_);
+  for (auto& [dst, type] : copied_)
+    for (const auto& f : type->fields) f.remap(dst, copyTable_);
   return copy;
 }
 

@@ -120,8 +120,9 @@ class Scene {
   void notifyDestroy(GameObject& g);
   void awakeTree(GameObject& g);
   std::unique_ptr<GameObject> copyTree(const GameObject& original);
-  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, RemapTable& table,
-                                               std::vector<std::pair<const Component*, Component*>>& comps);
+  // Each copied component with its type, whose fields remap once the whole tree is copied.
+  using CopiedList = std::vector<std::pair<Component*, const ComponentType*>>;
+  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, RemapTable& table, CopiedList& comps);
   GameObject& place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vec3* position, const Quat* rotation);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
@@ -145,6 +146,10 @@ class Scene {
   mutable std::vector<const GameObject*> scratch_;
   mutable std::deque<TypeList> typeLists_;  // a deque: a look-up inside another's predicate keeps its list in place
   mutable std::vector<Component*> live_;
+  // A copy's handle table and component list, kept from copy to copy (a copy
+  // runs no game code, so copies never nest).
+  RemapTable copyTable_;
+  CopiedList copied_;
   mutable uint64_t liveVersion_ = UINT64_MAX;
 };
 

@@ -63,18 +63,21 @@ void ParticleSystem::onDisable() {
 }
 
 void ParticleSystem::simulate(float dt) {
-  const Vec3 fall = worldSpace ? Vec3(0, -gravity, 0) : glm::inverse(transform().rotation()) * Vec3(0, -gravity, 0);
-  for (Particle& p : pool_) {
-    if (!p.alive) continue;
-    p.age += dt;
-    if (p.age >= p.lifetime) {
-      p.alive = false;
-      --alive_;
-      continue;
+  // Most emitters sit idle with an empty pool: nothing to age.
+  if (alive_ > 0) {
+    const Vec3 fall = worldSpace ? Vec3(0, -gravity, 0) : glm::inverse(transform().rotation()) * Vec3(0, -gravity, 0);
+    for (Particle& p : pool_) {
+      if (!p.alive) continue;
+      p.age += dt;
+      if (p.age >= p.lifetime) {
+        p.alive = false;
+        --alive_;
+        continue;
+      }
+      p.velocity += fall * dt;
+      p.position += p.velocity * dt;
+      p.size = sizeOf(p);
     }
-    p.velocity += fall * dt;
-    p.position += p.velocity * dt;
-    p.size = sizeOf(p);
   }
   if (!burstDone_) {
     burstDone_ = true;

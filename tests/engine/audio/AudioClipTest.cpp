@@ -89,6 +89,26 @@ TEST(AudioClip, APlayedClipSoundsTheSameAsOneDecodedBeforehand) {
   EXPECT_EQ(streamed->samples, decoded->samples);
 }
 
+// A headless run without a capture reads no samples, so nothing decodes; a
+// capture started later gets the clips played meanwhile decoded ahead of it.
+TEST(AudioClip, NothingDecodesWhileNobodyHearsTheMix) {
+  test::TempDir dir;
+  Runtime rt;
+  Audio& audio = rt.service<Audio>();
+  auto clip = loadOggClip(shippedClip(), "unheard");
+  audio.play(clip, {.loop = true});
+  for (int i = 0; i < 30; ++i) rt.step(1.0 / 60.0);
+  EXPECT_EQ(clip->readyFrames(), 0u);
+  EXPECT_EQ(audio.mixer().playingVoices(), 1);
+  std::string error;
+  ASSERT_TRUE(audio.captureTo(dir / "late.wav", error)) << error;
+  rt.step(1.0 / 60.0);
+  EXPECT_GE(clip->readyFrames(), size_t(8192));
+  for (int i = 0; i < 20; ++i) rt.step(1.0 / 60.0);
+  EXPECT_TRUE(clip->complete());
+  audio.stopCapture();
+}
+
 // The length and channels come from the Ogg headers, not from a decoder: they
 // must be what stb_vorbis says, for every shipped sound.
 TEST(AudioClip, HeadersGiveTheDecodersLengthAndChannels) {

@@ -24,5 +24,23 @@ TEST(RemapTableTest, KeepsEveryEntryAsItGrowsAndFindsNoOther) {
   EXPECT_EQ(table.find({3, 0})->second, (ObjectId{1, 1}));
 }
 
+// The scene reuses one table for every copy: a cleared table holds nothing of the last one.
+TEST(RemapTableTest, AClearedTableForgetsEveryEntryAndFillsAgain) {
+  RemapTable table;
+  for (uint32_t i = 1; i <= 300; ++i) table[{i, 1}] = {i + 1000, 1};
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  for (uint32_t i = 1; i <= 300; ++i) ASSERT_EQ(table.find({i, 1}), table.end()) << i;
+  for (uint32_t i = 200; i <= 700; ++i) table[{i, 1}] = {i + 5000, 2};  // past the old capacity: it grows again
+  EXPECT_EQ(table.size(), 501u);
+  EXPECT_EQ(table.find({199, 1}), table.end());
+  for (uint32_t i = 200; i <= 700; ++i) ASSERT_EQ(table.find({i, 1})->second, (ObjectId{i + 5000, 2})) << i;
+  table.clear();
+  table[{250, 1}] = {7, 7};
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.find({250, 1})->second, (ObjectId{7, 7}));
+  EXPECT_EQ(table.find({251, 1}), table.end());
+}
+
 }  // namespace
 }  // namespace cf
