@@ -56,6 +56,7 @@ struct Playing {
   std::unique_ptr<Bot> bot;
   std::unique_ptr<DevTools> dev;
   bool autoplay = false;
+  bool soundOpen = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
 
@@ -78,7 +79,13 @@ struct Playing {
     window->render(rt);
     if (dev) dev->draw(dt);
     window->present();
+    if (!soundOpen) openSound();
     return true;
+  }
+
+  void openSound() {
+    soundOpen = true;
+    if (std::string why; !cf::Audio::get().openDevice(why)) cf::log::warnf("no sound card ({}); playing silently", why);
   }
 };
 
@@ -102,7 +109,8 @@ int runPlay(const Options& o) {
     std::fprintf(stderr, "critter-fusion: cannot open the game window: %s\n", e.what());
     return 1;
   }
-  if (std::string why; !cf::Audio::get().openDevice(why)) cf::log::warnf("no sound card ({}); playing silently", why);
+  // The sound card opens once the first frame is shown; sounds wait for it.
+  cf::Audio::get().awaitDevice();
   ScreenShot::captureHook = [](const std::filesystem::path& file) { cf::requestScreenCapture(file); };
   play->autoplay = o.autoplay;
   if (o.dev) {

@@ -135,6 +135,11 @@ bool playLevel(int level, const Args& args) {
   auto gl = cf::GlContextOptions::offscreenOf(args.width, args.height);
   gl.depth = cf::SceneRenderer::drawableNeedsDepth({args.width, args.height}, args.scenePixels);
   cf::GlDevice device(std::make_unique<cf::GlContext>(gl));
+  // Every program and state ready, as the window has them after its first
+  // frames: until then plain quads sample white through the textured program,
+  // which at 1080x2340 made a panel's full-screen dim cost as much as a stretch.
+  while (device.compileAhead(cf::SceneRenderer::sceneScaleFor({args.width, args.height}, args.scenePixels))) {
+  }
   bench::CaptureDevice capture(device);
   app::Options options;
   options.assets = CF_ASSETS_DIR;

@@ -1,19 +1,27 @@
 // Time from process start to the first presented frame, off screen at 540x960:
-// (a) a bare SDL + GLES context that clears and swaps once; (b) the same
+// (a) a bare SDL + GLES context that clears and swaps once; (a') the same
+// context drawing one triangle with a trivial program, the least any frame
+// that draws pays on a software GL (with a cold cache: LLVM's own start and
+// one small compile of each kind llvmpipe makes); (b) the same
 // context with the render device, a level-sized scene, the scene renderer
 // (fonts, UI shapes) and its first frame; (c) the real game, started as `play`
 // starts it (app/Play.cpp): its window with the fonts on a worker and the data
 // on another, the first frame's shaders compiled while the data still loads,
-// then the scene and its first frame. With CF_STARTUP_TRACE set a child prints
-// the time of each stage. The game is timed with Mesa's shader cache as it is
-// (warm after the first run) and with the cache off (cold: every program and
-// variant compiled from source). Each run is a fresh child process (this
-// program again, with --child=bare|scene|game) that writes one byte to its
-// stdout once its first frame is swapped and finished; the time runs from the
-// spawn to that byte. The kinds of child take turns, so that all of them see
-// the same machine; CF_STARTUP_BEFORE=PATH times an older build's children
-// (the same protocol) in the same turns, for a before and after. Targets: the
-// game at most 1.5 times the bare context warm, at most 3 times cold.
+// then the scene and its first frame, with the saved settings opened as a
+// player's are (a file in a folder of this run's); like play, it opens the
+// sound card only after that frame. With CF_STARTUP_TRACE set a child prints
+// the time of each stage; `--child=variants` prints what each shader variant
+// costs to build.
+// The bare context, the triangle and the game are timed with Mesa's shader
+// cache as it is (warm after the first run) and with the cache off (cold:
+// every program and variant compiled from source). Each run is a fresh child
+// process (this program again, with --child=bare|triangle|scene|game) that
+// writes one byte to its stdout once its first frame is swapped and finished;
+// the time runs from the spawn to that byte. The kinds of child take turns, so
+// that all of them see the same machine; CF_STARTUP_BEFORE=PATH times an older
+// build's children (the same protocol) in the same turns, for a before and
+// after. Targets: the game at most 1.5 times the bare context warm, at most 3
+// times cold.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -26,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <utility>
@@ -70,10 +79,52 @@ int childBare() {
   return 0;
 }
 
+GLuint compileShader(GLenum stage, const char* source) {
+  const GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+int childTriangle() {
+  cf::GlContext context(offscreen());
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, compileShader(GL_VERTEX_SHADER, R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+void main() { gl_Position = vec4(aPosition, 0.0, 1.0); }
+)"));
+  glAttachShader(program, compileShader(GL_FRAGMENT_SHADER, R"(#version 300 es
+precision mediump float;
+out vec4 fragColour;
+void main() { fragColour = vec4(1.0, 0.5, 0.2, 1.0); }
+)"));
+  glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) return 1;
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+  GLuint vao = 0, buffer = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glClearColor(0.3f, 0.5f, 0.7f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glUseProgram(program);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  context.swap();
+  glFinish();
+  signalFirstFrame();
+  return 0;
+}
+
 // With CF_STARTUP_TRACE set, the child prints how long each stage took.
 class Stages {
  public:
-  Stages() : on_(std::getenv("CF_STARTUP_TRACE") != nullptr), last_(std::chrono::steady_clock::now()) {}
+  explicit Stages(bool on = std::getenv("CF_STARTUP_TRACE") != nullptr) : on_(on), last_(std::chrono::steady_clock::now()) {}
   void mark(const char* stage) {
     const auto now = std::chrono::steady_clock::now();
     if (on_) std::fprintf(stderr, "%-22s %7.1f ms\n", stage, std::chrono::duration<double, std::milli>(now - last_).count());
@@ -120,7 +171,10 @@ int childGame() {
   options.assets = CF_ASSETS_DIR;
   options.width = kWidth;
   options.height = kHeight;
-  app::GameSession session(options, false);
+  // The player's saved settings, as play opens them: a settings file the parent's first run made.
+  const char* dataDir = std::getenv("CF_STARTUP_DATA_DIR");
+  if (dataDir) options.dataDir = dataDir;
+  app::GameSession session(options, dataDir != nullptr);
   std::unique_ptr<app::GameWindow> window;
   std::string error;
   const auto open = [&] {
@@ -148,7 +202,24 @@ int childGame() {
   window->present();
   glFinish();
   stages.mark("present and finish");
-  signalFirstFrame();
+  signalFirstFrame();  // play opens the sound card only now
+  return 0;
+}
+
+// Not timed by the benchmark: the window as the game opens it, then each step
+// of compileAhead on its own (finished before the next), to show what each
+// shader variant costs to build.
+int childVariants() {
+  Stages stages(true);
+  app::GameWindow window(app::WindowOptions{kWidth, kHeight, true, false, "bench"});
+  glFinish();
+  stages.mark("window and programs");
+  for (int step = 0;; ++step) {
+    const bool more = window.compileAhead();
+    glFinish();
+    stages.mark(fmt::format("compileAhead step {}", step).c_str());
+    if (!more) break;
+  }
   return 0;
 }
 
@@ -191,6 +262,13 @@ struct Run {
   std::vector<double> ms;
 };
 
+// The kinds of child, in the order they take turns and are reported.
+constexpr std::pair<const char*, bool> kKinds[] = {{"bare", false},     {"bare", true},  {"triangle", false},
+                                                   {"triangle", true}, {"scene", false}, {"game", false},
+                                                   {"game", true}};
+constexpr const char* kNames[] = {"bare", "bare_cold", "triangle_warm", "triangle_cold", "scene", "game_warm", "game_cold"};
+constexpr std::size_t kKindCount = std::size(kKinds);
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -203,12 +281,16 @@ void BM_Startup(benchmark::State& state) {
   if (!gBefore.empty()) programs.push_back(gBefore);
   std::vector<Run> runs;
   for (const std::string& program : programs)
-    for (const auto& [mode, cold] : {std::pair("bare", false), {"scene", false}, {"game", false}, {"game", true}})
-      runs.push_back({program, mode, cold, {}});
+    for (const auto& [mode, cold] : kKinds) runs.push_back({program, mode, cold, {}});
+  // The triangle does not depend on the build, and an older one may lack it.
+  const auto skipped = [&](const Run& run) { return run.program != gSelf && std::strcmp(run.mode, "triangle") == 0; };
   for (auto _ : state) {
-    for (const std::string& program : programs) spawnAndTime(program, "game");  // fills the shader cache
+    // Fill the shader cache.
+    spawnAndTime(gSelf, "triangle");
+    for (const std::string& program : programs) spawnAndTime(program, "game");
     for (int i = 0; i < kRuns; ++i)
       for (Run& run : runs) {
+        if (skipped(run)) continue;
         const double t = spawnAndTime(run.program, run.mode, run.cold);
         if (t < 0) {
           state.SkipWithError(("a child run of " + run.program + " failed").c_str());
@@ -218,14 +300,18 @@ void BM_Startup(benchmark::State& state) {
       }
   }
   for (std::size_t p = 0; p < programs.size(); ++p) {
-    const double bare = median(runs[p * 4].ms);
+    const auto at = [&](std::size_t k) { return median(runs[p * kKindCount + k].ms); };
+    const double bare = at(0);
     const char* who = p == 0 ? "" : " (before)";
-    const char* names[] = {"bare", "scene", "game_warm", "game_cold"};
-    for (std::size_t k = 0; k < 4; ++k) {
-      const double m = median(runs[p * 4 + k].ms);
-      state.counters[std::string(names[k]) + (p == 0 ? "" : "_before") + "_ms"] = m;
-      gLines.push_back(fmt::format("startup{}: {} {:.1f} ms{}", who, names[k], m,
-                                   k == 0 ? "" : fmt::format(" / bare {:.1f} ms = {:.2f}x", bare, m / bare)));
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+      if (skipped(runs[p * kKindCount + k])) continue;
+      const double m = at(k);
+      state.counters[std::string(kNames[k]) + (p == 0 ? "" : "_before") + "_ms"] = m;
+      std::string line = fmt::format("startup{}: {} {:.1f} ms", who, kNames[k], m);
+      if (k > 0) line += fmt::format(" / bare {:.1f} ms = {:.2f}x", bare, m / bare);
+      // The game beside the least a drawing frame pays with the same cache.
+      if (k == 5 || k == 6) line += fmt::format(", / triangle {:.2f}x", m / median(runs[k == 5 ? 2 : 3].ms));
+      gLines.push_back(line);
     }
   }
 }
@@ -235,15 +321,25 @@ BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return childBare();
+  if (argc > 1 && std::strcmp(argv[1], "--child=triangle") == 0) return childTriangle();
   if (argc > 1 && std::strcmp(argv[1], "--child=scene") == 0) return childScene();
   if (argc > 1 && std::strcmp(argv[1], "--child=game") == 0) return childGame();
+  if (argc > 1 && std::strcmp(argv[1], "--child=variants") == 0) return childVariants();
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
   if (const char* before = std::getenv("CF_STARTUP_BEFORE")) gBefore = before;
+  // The children's saved settings: one folder for the whole run, made by the first child.
+  char dataDir[] = "/tmp/cf-startup-XXXXXX";
+  if (mkdtemp(dataDir) == nullptr) {
+    std::perror("bench_startup: no temporary folder");
+    return 1;
+  }
+  setenv("CF_STARTUP_DATA_DIR", dataDir, 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(dataDir);
   for (const std::string& line : gLines) std::printf("%s\n", line.c_str());
   std::printf("targets: the game at most 1.5x the bare context warm, at most 3x cold\n");
   return 0;

@@ -24,6 +24,7 @@ Audio::~Audio() {
 }
 
 bool Audio::openDevice(std::string& why) {
+  awaitingDevice_ = false;  // with no card, the null device takes over from where the mix held
   if (device_) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
@@ -120,7 +121,7 @@ void Audio::endOfFrame() {
     return;
   }
   const size_t mark = frameMark_;
-  if (paused_) return;
+  if (paused_ || awaitingDevice_) return;
   owed_ += rt_.clock().unscaledDeltaTime() * double(kMixRate);
   const double whole = std::floor(owed_);
   owed_ -= whole;

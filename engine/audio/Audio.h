@@ -37,6 +37,11 @@ class Audio : public Service {
 
   /// Opens the sound card; false with the reason, staying on the null device, when none opens.
   bool openDevice(std::string& why);
+  /// The sound card opens later (play opens it once the first frame is shown):
+  /// until openDevice is called the mix holds still instead of running on the
+  /// null device, so the first sounds (the music started at load) start from
+  /// their beginning on the card rather than partly lost.
+  void awaitDevice() { awaitingDevice_ = true; }
   bool hasDevice() const { return device_ != 0; }
   /// From now on writes every mixed frame to `file` (float WAV); false with the reason.
   bool captureTo(const std::filesystem::path& file, std::string& error);
@@ -86,8 +91,8 @@ class Audio : public Service {
   static void callback(void* self, unsigned char* stream, int bytes);
   void endOfFrame();
   void decodeClips();
-  /// A sound card or a capture takes the mix; else samples are never read.
-  bool heard() const { return device_ != 0 || capture_.isOpen(); }
+  /// A sound card (or one about to open) or a capture takes the mix; else samples are never read.
+  bool heard() const { return device_ != 0 || awaitingDevice_ || capture_.isOpen(); }
   void closeDevice();
   void pullUpTo(size_t frames, size_t mark);
   void drainCapture();
@@ -97,6 +102,7 @@ class Audio : public Service {
   AssetStore* assets_ = nullptr;
   uint32_t device_ = 0;
   bool muted_ = false, paused_ = false;
+  bool awaitingDevice_ = false;  // awaitDevice until openDevice
   float musicVolume_ = 1, effectsVolume_ = 1;
   VoiceId music_ = 0;
   const AudioClip* musicClip_ = nullptr;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
+#include <GLES2/gl2ext.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/io/Log.h"
@@ -41,10 +43,15 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context)
     : context_(std::move(context)), uiWhite_(2, 2, glm::u8vec4(255)) {
   context_->makeCurrent();
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  drawableHasDepth_ = depthBits > 0;
+  const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  bgra_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+  uiRects_ = !drawableHasDepth_;
   using namespace shaders;
   lit_ = std::make_unique<GlProgram>("lit", kLitColourVertex, kLitColourFragment);
-  outline_ = std::make_unique<GlProgram>("outline", kOutlineVertex, kFlatFragment);
-  ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
+  ui_ = std::make_unique<GlProgram>("ui", uiRects_ ? kUiRectVertex : kUiVertex, uiRects_ ? kUiRectFragment : kUiFragment);
   createBuffers();
   // Corners on the far plane in clip space; the colours are the sky's, set per draw.
   const glm::vec3 corners[] = {{-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}};
@@ -61,12 +68,8 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
   glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
   glVertexAttrib2f(kUv, 0.0f, 0.0f);
-  glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
   viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
-  GLint depthBits = 0;
-  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-  drawableHasDepth_ = depthBits > 0;
 }
 
 GlDevice::~GlDevice() {
@@ -184,7 +187,11 @@ void GlDevice::ensureSceneTarget(glm::ivec2 size) {
   }
   sceneTargetSize_ = size;
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (bgra_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, size.x, size.y, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -287,11 +294,13 @@ const GlProgram& GlDevice::billboardProgram() {
 }
 
 const GlProgram& GlDevice::uiFlatProgram() {
-  return lazy(uiFlat_, "ui flat", shaders::kUiVertex, shaders::kUiFlatFragment);
+  return lazy(uiFlat_, "ui flat", uiRects_ ? shaders::kUiRectVertex : shaders::kUiVertex,
+              uiRects_ ? shaders::kUiRectFlatFragment : shaders::kUiFlatFragment);
 }
 
 const GlProgram& GlDevice::stretchProgram() {
-  return lazy(stretch_, "stretch", shaders::kStretchVertex, shaders::kStretchFragment);
+  return lazy(stretch_, "stretch", shaders::kStretchVertex,
+              bgra_ ? shaders::kStretchBgraFragment : shaders::kStretchFragment);
 }
 
 void GlDevice::applyState(State state) {
@@ -329,8 +338,8 @@ void GlDevice::setWinding(const glm::mat4& model) {
   }
 }
 
-void GlDevice::drawInstances(const GpuMesh& gpu, int count) {
-  glBindVertexArray(gpu.vao);
+void GlDevice::drawInstances(const GpuMesh& gpu, GLuint vao, int count) {
+  glBindVertexArray(vao);
   glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
   // Hand finished work on: a software rasteriser's threads then fill pixels
   // while the rest of the frame is still being sent.
@@ -367,6 +376,7 @@ void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
   const Uniforms& u = lit_->uniforms();
   const glm::mat4 identity(1.0f);
   glUniform1i(u.unlit, 1);
+  glUniform1i(u.outline, 0);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
   glUniformMatrix4fv(u.models, 1, GL_FALSE, glm::value_ptr(identity));
   setColour(u.colour, glm::vec4(1.0f));
@@ -374,7 +384,7 @@ void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
     glFrontFace(GL_CCW);
     clockwise_ = false;
   }
-  drawInstances(*gpu, 1);
+  drawInstances(*gpu, gpu->vao, 1);
 }
 
 void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) {
@@ -389,6 +399,7 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
   useProgram(program);
   const Uniforms& u = program.uniforms();
   glUniform1i(u.unlit, material.shading == Shading::Unlit ? 1 : 0);
+  glUniform1i(u.outline, 0);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   setLightingUniforms(u);
   setColour(u.colour, material.colour);
@@ -399,7 +410,7 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
   forEachRun(models, [&](std::size_t first, std::size_t count) {
     setWinding(models[first]);
     glUniformMatrix4fv(u.models, static_cast<GLsizei>(count), GL_FALSE, glm::value_ptr(models[first]));
-    drawInstances(*gpu, static_cast<int>(count));
+    drawInstances(*gpu, gpu->vao, static_cast<int>(count));
   });
 }
 
@@ -408,8 +419,9 @@ void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance>
   const GpuMesh* gpu = meshes_.getWithSmoothNormals(mesh, frame());
   if (gpu == nullptr) return;
   applyState(State::Outline);
-  useProgram(*outline_);
-  const Uniforms& u = outline_->uniforms();
+  useProgram(*lit_);
+  const Uniforms& u = lit_->uniforms();
+  glUniform1i(u.outline, 1);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   glUniform2f(u.viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
   setColour(u.colour, colour);
@@ -425,7 +437,7 @@ void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance>
     setWinding(instanceModels_[first]);
     glUniformMatrix4fv(u.models, static_cast<GLsizei>(count), GL_FALSE, glm::value_ptr(instanceModels_[first]));
     glUniform1fv(u.widths, static_cast<GLsizei>(count), &instanceWidths_[first]);
-    drawInstances(*gpu, static_cast<int>(count));
+    drawInstances(*gpu, gpu->outlineVao, static_cast<int>(count));
   });
 }
 
@@ -577,26 +589,24 @@ bool GlDevice::compileAhead(float sceneScale) {
   // target; then, for a full-size scene, the scene target a panel's frames
   // draw into.
   switch (compiledAhead_++) {
-    case 0: compileVariant(*lit_, State::Opaque, Shape::Mesh, scaled); return true;
+    case 0: compileVariant(*lit_, State::Opaque, Shape::Mesh, scaled); return true;  // outlines too
     case 1:
       texture(textures_.get(&uiWhite_, frame()));
       compileVariant(*ui_, State::Ui, Shape::Quad, false);
       return true;
-    case 2: compileVariant(*outline_, State::Outline, Shape::Mesh, scaled); return true;
-    case 3: compileVariant(*lit_, State::Transparent, Shape::Mesh, scaled); return true;
-    case 4: if (scaled) stretch(); return true;
-    case 5:
+    case 2: compileVariant(*lit_, State::Transparent, Shape::Mesh, scaled); return true;
+    case 3: if (scaled) stretch(); return true;
+    case 4:
       compileVariant(uiFlatProgram(), State::Ui, Shape::Quad, false);
       plainUiReady_ = true;
       return true;
-    case 6: particles(scaled, State::Particles); return true;
-    case 7: particles(scaled, State::ParticlesAdditive); return true;
-    case 8: if (!scaled) stretch(); return true;
-    case 9: if (!scaled) compileVariant(*lit_, State::Opaque, Shape::Mesh, true); return true;
-    case 10: if (!scaled) compileVariant(*outline_, State::Outline, Shape::Mesh, true); return true;
-    case 11: if (!scaled) compileVariant(*lit_, State::Transparent, Shape::Mesh, true); return true;
-    case 12: if (!scaled) particles(true, State::Particles); return true;
-    case 13: if (!scaled) particles(true, State::ParticlesAdditive); return true;
+    case 5: particles(scaled, State::Particles); return true;
+    case 6: particles(scaled, State::ParticlesAdditive); return true;
+    case 7: if (!scaled) stretch(); return true;
+    case 8: if (!scaled) compileVariant(*lit_, State::Opaque, Shape::Mesh, true); return true;
+    case 9: if (!scaled) compileVariant(*lit_, State::Transparent, Shape::Mesh, true); return true;
+    case 10: if (!scaled) particles(true, State::Particles); return true;
+    case 11: if (!scaled) particles(true, State::ParticlesAdditive); return true;
     default: return false;
   }
 }

@@ -94,16 +94,17 @@ class GlDevice final : public RenderDevice {
   const GlProgram& meshProgram(const Material& material);
   /// Front faces for a model: a mirroring view or model turns them clockwise.
   void setWinding(const glm::mat4& model);
-  /// Draws `count` copies from uModels (and uWidths) as already set.
-  void drawInstances(const GpuMesh& gpu, int count);
+  /// Draws `count` copies of `gpu` through `vao` (its own, or its outline's) from uModels (and uWidths) as already set.
+  void drawInstances(const GpuMesh& gpu, GLuint vao, int count);
   void setLightingUniforms(const Uniforms& u);
   void pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour);
   void flushUi();
   std::uint64_t frame() const { return stats().frame; }
 
   std::unique_ptr<GlContext> context_;
-  // Compiled with the device: what every first frame draws with. The others on first use.
-  std::unique_ptr<GlProgram> lit_, outline_, ui_;
+  // Compiled with the device: what every first frame draws with (the lit one
+  // its outlines too). The others on first use.
+  std::unique_ptr<GlProgram> lit_, ui_;
   std::unique_ptr<GlProgram> billboard_, uiFlat_, stretch_, litTextured_;
   GlMeshCache meshes_;
   GlTextureCache textures_;
@@ -116,6 +117,11 @@ class GlDevice final : public RenderDevice {
   bool nativeDepth_ = true;   // the drawable's depth was cleared this frame
   bool drawableHasDepth_ = true;  // else every 3D call goes through the scene target
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  // GL has BGRA textures: the scene target is BGRA, which llvmpipe's scanline path needs for the stretch.
+  bool bgra_ = false;
+  // 2D quads interpolate their colour, so llvmpipe bins them as rectangles
+  // (on a drawable without depth, where its scanline path is open).
+  bool uiRects_ = false;
   glm::ivec2 sceneTargetSize_{0};
   std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
   bool mirrored_ = false;   // the view flips handedness
@@ -137,7 +143,7 @@ class GlDevice final : public RenderDevice {
   Image uiWhite_;   // mipmapped like the UI atlases: plain quads sample it until their own variant is compiled
   bool plainUiReady_ = false;
   int compiledAhead_ = 0;  // steps of compileAhead taken
-  static constexpr int kFirstFrameSteps = 5;  // its first steps: what a first frame draws with
+  static constexpr int kFirstFrameSteps = 4;  // its first steps: what a first frame draws with
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
   std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
   std::vector<float> instanceWidths_;

@@ -27,6 +27,7 @@ void attribute(GLuint buffer, int location, int components, const std::vector<T>
 void release(const GpuMesh& gpu) {
   glDeleteBuffers(6, gpu.buffers);
   glDeleteVertexArrays(1, &gpu.vao);
+  if (gpu.outlineVao != 0) glDeleteVertexArrays(1, &gpu.outlineVao);
 }
 
 }  // namespace
@@ -98,7 +99,6 @@ void GlMeshCache::upload(GpuMesh& gpu, const Mesh& mesh) {
   if (mesh.normals().empty()) fillIn(shaders::kNormal, vertices);
   if (mesh.colours().empty()) fillIn(shaders::kColour, vertices);
   if (mesh.uvs().empty()) fillIn(shaders::kUv, vertices);
-  glDisableVertexAttribArray(shaders::kSmoothNormal);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.buffers[Indices]);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
                mesh.indices().data(), GL_DYNAMIC_DRAW);
@@ -136,10 +136,26 @@ void GlMeshCache::uploadSmoothNormals(GpuMesh& gpu, const Mesh& mesh) {
     for (std::size_t k = start; k < end; ++k) smooth_[order_[k]] = normal;
     start = end;
   }
-  glBindVertexArray(gpu.vao);
-  attribute(gpu.buffers[Smooth], shaders::kSmoothNormal, 3, smooth_);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.buffers[Smooth]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::vec3)), smooth_.data(), GL_DYNAMIC_DRAW);
+  if (gpu.outlineVao == 0) glGenVertexArrays(1, &gpu.outlineVao);
+  glBindVertexArray(gpu.outlineVao);
+  bindOrFill(gpu.buffers[Positions], true, shaders::kPosition, 3, n);
+  bindOrFill(gpu.buffers[Smooth], true, shaders::kNormal, 3, n);
+  bindOrFill(gpu.buffers[Colours], !mesh.colours().empty(), shaders::kColour, 4, n);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.buffers[Indices]);
   glBindVertexArray(0);
   gpu.smoothVersion = gpu.version;
+}
+
+void GlMeshCache::bindOrFill(GLuint buffer, bool has, int location, int components, std::size_t vertices) {
+  if (!has) {
+    fillIn(location, vertices);
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableVertexAttribArray(static_cast<GLuint>(location));
+  glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
 void GlMeshCache::sweep(std::uint64_t frame, std::uint64_t idleFrames) {

@@ -14,6 +14,10 @@ namespace cf {
 
 struct GpuMesh {
   GLuint vao = 0;
+  /// The outline's: the positions and colours with the smoothed normals where
+  /// the normals are, in the same layout, so that the lit program draws the
+  /// outline with the variants it compiled for the mesh. 0 until outlined.
+  GLuint outlineVao = 0;
   GLuint buffers[6] = {};  // positions, normals, colours, uvs, smooth normals, indices
   GLsizei indexCount = 0;
   std::uint32_t version = 0;
@@ -32,7 +36,7 @@ class GlMeshCache {
   /// Up-to-date GPU mesh, or null when there is nothing to draw (empty or broken:
   /// a broken mesh is reported once per version).
   const GpuMesh* get(const Mesh& mesh, std::uint64_t frame);
-  /// As get(), with smoothed normals uploaded for the outline.
+  /// As get(), with smoothed normals uploaded for the outline (outlineVao).
   const GpuMesh* getWithSmoothNormals(const Mesh& mesh, std::uint64_t frame);
   /// Frees meshes unused for `idleFrames` frames.
   void sweep(std::uint64_t frame, std::uint64_t idleFrames);
@@ -43,6 +47,8 @@ class GlMeshCache {
   void uploadSmoothNormals(GpuMesh& gpu, const Mesh& mesh);
   /// Points an attribute a mesh lacks at shared default values, one per vertex.
   void fillIn(int location, std::size_t vertices);
+  /// Binds `buffer` (or, when the mesh has no such values, the shared default) at `location`.
+  void bindOrFill(GLuint buffer, bool has, int location, int components, std::size_t vertices);
 
   std::unordered_map<std::uint64_t, GpuMesh> entries_;
   // Normals, colours and uvs for meshes without their own: every mesh then has

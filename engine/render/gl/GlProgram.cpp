@@ -71,6 +71,7 @@ void GlProgram::findUniforms() {
                at("uViewport"),    at("uRight"),          at("uUp"),
                at("uRound")};
   uniforms_.unlit = at("uUnlit");
+  uniforms_.outline = at("uOutline");
   // Every sampler reads texture unit 0.
   if (uniforms_.texture >= 0) {
     glUseProgram(id_);

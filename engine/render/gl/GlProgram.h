@@ -13,7 +13,7 @@ struct Uniforms {
   GLint rimColour = -1, rimStrength = -1, cameraPos = -1;
   GLint viewport = -1;
   GLint right = -1, up = -1, round = -1;
-  GLint unlit = -1;  // set after the others, by name
+  GLint unlit = -1, outline = -1;  // set after the others, by name
 };
 
 class GlProgram {

@@ -7,7 +7,6 @@ inline constexpr int kPosition = 0;
 inline constexpr int kNormal = 1;
 inline constexpr int kColour = 2;
 inline constexpr int kUv = 3;
-inline constexpr int kSmoothNormal = 4;
 
 #define CF_MAX_INSTANCES 32
 #define CF_STRINGIFY_(x) #x
@@ -39,10 +38,19 @@ inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
   "}\n"
 
 // Untextured surfaces (every shipped material), lit, transparent or unlit
-// (uUnlit: the base colour alone): the whole colour, rim included, is worked
-// out per vertex for the front and the back of the face, so a pixel only
-// picks one. A software rasteriser pays for every value it interpolates and
-// every texel it fetches, so this is most of the 3D frame.
+// (uUnlit: the base colour alone), and outlines (uOutline): the whole colour,
+// rim included, is worked out per vertex for the front and the back of the
+// face, so a pixel only picks one. A software rasteriser pays for every value
+// it interpolates and every texel it fetches, so this is most of the 3D frame.
+// An outline is the mesh's hull pushed out along its smoothed normals (bound
+// where the normals are) by uWidths[instance] pixels on screen, drawn in the
+// outline colour (uColour) with front faces culled. It is this program rather
+// than its own because llvmpipe compiles variants per program and state, and
+// an outline's differ from the opaque surfaces' only in the culled face, which
+// is not part of them: so outlines cost a software GL no variant of their own
+// (about 80 ms each without a shader cache).
+// The modes are picked by selects, not branches: llvmpipe's vertex stage runs
+// both sides of a branch anyway, and a branch takes it about 40 ms longer to compile.
 inline constexpr const char* kLitColourVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -53,9 +61,12 @@ uniform vec3 uRimColour;
 uniform float uRimStrength;
 uniform vec3 uCameraPos;
 uniform bool uUnlit;
+uniform bool uOutline;
+uniform vec2 uViewport;
 out vec4 vFront;
 out vec3 vBack;
 )" CF_INSTANCING_GLSL CF_LIGHTING_GLSL R"(
+uniform float uWidths[MAX_INSTANCES];
 vec3 shade(vec3 base, vec3 n, vec3 toEye) {
   vec3 light = lightFor(n);
   float edge = 1.0 - max(dot(n, toEye), 0.0);
@@ -65,16 +76,20 @@ void main() {
   mat4 model = uModels[gl_InstanceID];
   vec4 world = model * vec4(aPosition, 1.0);
   vec4 base = uColour * aColour;
-  if (uUnlit) {
-    vFront = base;
-    vBack = base.rgb;
-  } else {
-    vec3 n = normalize(normalMatrixOf(model) * aNormal);
-    vec3 toEye = normalize(uCameraPos - world.xyz);
-    vFront = vec4(shade(base.rgb, n, toEye), base.a);
-    vBack = shade(base.rgb, -n, toEye);
-  }
-  gl_Position = uViewProjection * world;
+  vec3 n = normalize(normalMatrixOf(model) * aNormal);
+  vec3 toEye = normalize(uCameraPos - world.xyz);
+  vec3 front = shade(base.rgb, n, toEye);
+  vec3 back = shade(base.rgb, -n, toEye);
+  vec4 clip = uViewProjection * world;
+  // The outline: the derivative of the projected point along the normal, in pixels.
+  vec4 clipNormal = uViewProjection * vec4(n, 0.0);
+  vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
+  float len = length(pixels);
+  vec2 pushed = clip.xy + pixels / len * uWidths[gl_InstanceID] * 2.0 / uViewport * clip.w;
+  clip.xy = uOutline && len > 1e-6 ? pushed : clip.xy;
+  vFront = uOutline ? uColour : uUnlit ? base : vec4(front, base.a);
+  vBack = uOutline ? uColour.rgb : uUnlit ? base.rgb : back;
+  gl_Position = clip;
 }
 )";
 
@@ -154,34 +169,6 @@ void main() {
 }
 )";
 
-// Pushes each vertex out along its smoothed normal by uWidths[instance] pixels on screen.
-inline constexpr const char* kOutlineVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec3 aSmoothNormal;
-uniform mat4 uViewProjection;
-uniform vec2 uViewport;
-)" CF_INSTANCING_GLSL R"(
-uniform float uWidths[MAX_INSTANCES];
-void main() {
-  mat4 model = uModels[gl_InstanceID];
-  vec4 clip = uViewProjection * (model * vec4(aPosition, 1.0));
-  vec3 worldNormal = normalize(normalMatrixOf(model) * aSmoothNormal);
-  vec4 clipNormal = uViewProjection * vec4(worldNormal, 0.0);
-  // Derivative of the projected point along the normal, measured in pixels.
-  vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
-  float len = length(pixels);
-  if (len > 1e-6) clip.xy += pixels / len * uWidths[gl_InstanceID] * 2.0 / uViewport * clip.w;
-  gl_Position = clip;
-}
-)";
-
-inline constexpr const char* kFlatFragment = R"(#version 300 es
-precision mediump float;
-uniform vec4 uColour;
-out vec4 fragColour;
-void main() { fragColour = uColour; }
-)";
-
 // Instanced: a unit corner quad per particle, turned to face the camera.
 inline constexpr const char* kBillboardVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
@@ -216,37 +203,47 @@ void main() {
 }
 )";
 
-// 2D quads and text in drawable pixels, origin bottom-left.
-inline constexpr const char* kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-uniform vec2 uViewport;
-out vec2 vUv;
-flat out vec4 vColour;  // one colour a quad: nothing to interpolate
-void main() {
-  vUv = aUv;
-  vColour = aColour;
-  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kUiFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-flat in vec4 vColour;
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() { fragColour = vColour * texture(uTexture, vUv); }
-)";
-
+// 2D quads and text in drawable pixels, origin bottom-left. Two forms: the
+// colour flat (one colour a quad: nothing to interpolate per pixel), and
+// interpolated, which llvmpipe needs to bin a quad as a rectangle (a flat input
+// makes it two triangles). On a drawable without depth, rectangles keep the
+// stretch and the 2D on its scanline path, which costs far more than the
+// interpolation; with depth that path is closed anyway, and flat is cheaper.
+#define CF_UI_VERTEX(COLOUR) \
+  "#version 300 es\n" \
+  "layout(location = 0) in vec2 aPosition;\n" \
+  "layout(location = 1) in vec2 aUv;\n" \
+  "layout(location = 2) in vec4 aColour;\n" \
+  "uniform vec2 uViewport;\n" \
+  "out vec2 vUv;\n" COLOUR " out vec4 vColour;\n" \
+  "void main() {\n" \
+  "  vUv = aUv;\n" \
+  "  vColour = aColour;\n" \
+  "  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);\n" \
+  "}\n"
+// Textured quads must stay off llvmpipe's scanline path, where Mesa 22.3 draws
+// this shader blank: their lowp sampler and their RGBA mipmapped images each
+// keep it off, and in a bin of rectangles they are shaded per pixel as before.
+#define CF_UI_FRAGMENT(COLOUR) \
+  "#version 300 es\n" \
+  "precision mediump float;\n" \
+  "in vec2 vUv;\n" COLOUR " in vec4 vColour;\n" \
+  "uniform sampler2D uTexture;\n" \
+  "out vec4 fragColour;\n" \
+  "void main() { fragColour = vColour * texture(uTexture, vUv); }\n"
 // Plain UI quads: no texel to fetch.
-inline constexpr const char* kUiFlatFragment = R"(#version 300 es
-precision mediump float;
-flat in vec4 vColour;
-out vec4 fragColour;
-void main() { fragColour = vColour; }
-)";
+#define CF_UI_PLAIN_FRAGMENT(COLOUR) \
+  "#version 300 es\n" \
+  "precision mediump float;\n" COLOUR " in vec4 vColour;\n" \
+  "out vec4 fragColour;\n" \
+  "void main() { fragColour = vColour; }\n"
+
+inline constexpr const char* kUiVertex = CF_UI_VERTEX("flat");
+inline constexpr const char* kUiFragment = CF_UI_FRAGMENT("flat");
+inline constexpr const char* kUiFlatFragment = CF_UI_PLAIN_FRAGMENT("flat");
+inline constexpr const char* kUiRectVertex = CF_UI_VERTEX("smooth");
+inline constexpr const char* kUiRectFragment = CF_UI_FRAGMENT("smooth");
+inline constexpr const char* kUiRectFlatFragment = CF_UI_PLAIN_FRAGMENT("smooth");
 
 // The scaled scene stretched over the drawable: a quad of two triangles
 // (vertex ids 0-5), which llvmpipe bins as a rectangle, so the 2D drawn over it
@@ -264,11 +261,27 @@ void main() {
 inline constexpr const char* kStretchFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-uniform sampler2D uTexture;
+uniform highp sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vec4(texture(uTexture, vUv).rgb, 1.0); }
 )";
 
+// The same from a BGRA scene target. llvmpipe runs this shape (a plain fetch
+// from a highp sampler, nothing else) on its scanline path when the texture and
+// the drawable are both BGRA: a half or less of the per-pixel shader's cost.
+// A lowp sampler (the default) returns 16-bit values whose conversion, and
+// building the result from components, keep it off that path.
+inline constexpr const char* kStretchBgraFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform highp sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv); }
+)";
+
+#undef CF_UI_VERTEX
+#undef CF_UI_FRAGMENT
+#undef CF_UI_PLAIN_FRAGMENT
 #undef CF_INSTANCING_GLSL
 #undef CF_LIGHTING_GLSL
 #undef CF_STRINGIFY

@@ -2,6 +2,8 @@
 // SoundPlayer component played by its events; `check` on sounds the data lacks.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -57,6 +59,41 @@ TEST(Audio, TheCaptureHoldsExactlyWhatWasMixedForTheRunsTime) {
   std::string error;
   EXPECT_FALSE(rt.service<Audio>().captureTo(dir / "no/such/folder/run.wav", error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+// Play opens the sound card after the first frame: the sounds started before
+// it (the music at load) must start from their beginning, on the card or, with
+// none, on the null device from where the mix held.
+TEST(Audio, SoundsStartedWhileTheDeviceIsAwaitedAreNotCutShort) {
+  test::TempDir dir;
+  std::vector<float> ramp(4800);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i % 100 + 1) / 200.0f;
+  {
+    Runtime rt;
+    Audio& audio = rt.service<Audio>();
+    std::string error;
+    ASSERT_TRUE(audio.captureTo(dir / "run.wav", error)) << error;
+    audio.awaitDevice();
+    audio.play(makeClip("ramp", ramp), {.pan = 1});
+    for (int i = 0; i < 6; ++i) rt.step(0.1);  // a slow first frame and then some: nothing is mixed
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    EXPECT_FALSE(audio.openDevice(error));
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+    for (int i = 0; i < 30; ++i) rt.step(1.0 / 60.0);  // 0.5 s on the null device
+    audio.stopCapture();
+  }
+  const auto clip = loadWavClip(dir / "run.wav", "run");
+  ASSERT_EQ(clip->frames(), size_t(kMixRate / 2));
+  for (size_t i = 0; i < ramp.size(); i += 37) EXPECT_EQ(clip->samples[2 * i + 1], ramp[i]) << i;
+
+  // Without a capture too, a clip played meanwhile decodes ahead for the card to come.
+  Runtime rt;
+  Audio& audio = rt.service<Audio>();
+  audio.awaitDevice();
+  auto music = loadOggClip(Paths::builtInDataFolder() / "audio" / "shock.ogg", "awaited");
+  audio.play(music, {.loop = true});
+  rt.step(1.0 / 60.0);
+  EXPECT_GE(music->readyFrames(), size_t(8192));
 }
 
 TEST(Audio, MusicCrossfadesToANewLoopAndKeepsTheSameOne) {

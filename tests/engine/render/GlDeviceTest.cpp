@@ -245,14 +245,19 @@ TEST_F(GlDeviceTest, ScaledSceneIsStretchedUnderFullSize2d) {
 }
 
 // Without a depth buffer on the drawable the scene goes through the device's own
-// target at every scale, depth-tested there, and looks as it does drawn straight.
+// target at every scale, depth-tested there, and looks as it does drawn straight,
+// 2D over it included (there a software GL may take other paths for the stretch
+// and the quads: colours must not swap nor textured quads go blank).
 TEST_F(GlDeviceTest, DrawableWithoutDepthDrawsTheSceneThroughItsTarget) {
   Material far;
   far.colour = {0.9f, 0.1f, 0.1f, 1.0f};
+  const Image picture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   auto scene = [&] {
     device->drawMesh(box, boxMaterial, glm::mat4(1.0f));
     device->drawMesh(box, far, glm::translate(glm::mat4(1.0f), glm::vec3(0.3f, 0.0f, -1.0f)));  // hidden in part
     device->drawRect({10, 20, 7, 7}, glm::vec4(0, 0, 0, 1));
+    device->drawRect({4, 60, 16, 16}, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f), &picture);
+    device->drawRect({40, 4, 20, 12}, glm::vec4(0.3f, 0.6f, 0.9f, 0.7f));
   };
   render(scene);
   const std::vector<std::uint8_t> straight = pixels;
