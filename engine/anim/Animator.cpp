@@ -48,6 +48,7 @@ struct Animator::Binding {
   std::string path;
   uint8_t channels = 0;
   Ref<GameObject> target;
+  GameObject* now = nullptr;  // target as resetBinding found it, for the rest of that pose
   bool resolved = false, missingLogged = false, live = false;
   Vec3 restPosition{0}, restScale{1};
   Quat restRotation{1, 0, 0, 0};
@@ -409,7 +410,7 @@ void Animator::applyPose() {
   }
   for (Impl::Binding& b : s.bindings) {
     if (!b.live) continue;
-    Transform& tr = b.target.get()->transform();
+    Transform& tr = b.now->transform();
     if (b.channels & kPosition) tr.localPosition = b.position;
     if (b.channels & kRotation) tr.localRotation = b.rotation;
     if (b.channels & kScale) tr.localScale = b.scale;
@@ -433,6 +434,7 @@ void Animator::resetBinding(Binding& b) {
     }
   }
   b.live = g != nullptr && !g->isMarked();
+  b.now = g;
   b.position = b.restPosition;
   b.rotation = b.restRotation;
   b.scale = b.restScale;

@@ -12,6 +12,9 @@
 namespace cf {
 
 Audio::Audio(Runtime& rt) : rt_(rt), scratch_(size_t(kDeviceFrames) * 2) {
+  // Room for every clip the game has: a first play of one while nobody hears
+  // (it waits here undecoded) allocates nothing.
+  streaming_.reserve(64);
   // The first phase of a frame: what was sent before it belongs to this frame's share.
   rt_.onPhase(Phase::Clicks, [this] { frameMark_ = mixer_.mark(); });
   rt_.onPhase(Phase::EndOfFrame, [this] { endOfFrame(); });

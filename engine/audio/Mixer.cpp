@@ -111,6 +111,7 @@ void Mixer::start(const Command& c) {
   v.active = true;
   v.id = c.id;
   v.clip = c.clip;
+  v.frames = double(c.clip->frames());
   v.pitch = std::max(0.0f, c.params.pitch);
   panGains(c.params.pan, v.panL, v.panR);
   v.loop = c.params.loop;
@@ -237,7 +238,7 @@ void Mixer::advance(size_t frames, size_t upTo) {
   int playing = 0;
   for (Voice& v : voices_) {
     if (!v.active) continue;
-    const double len = double(v.clip->frames());
+    const double len = v.frames;
     v.pos += double(v.pitch) * double(frames);
     v.gain.skip(frames);
     v.fade.skip(frames);

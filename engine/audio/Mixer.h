@@ -95,6 +95,7 @@ class Mixer {
     bool stopping = false;
     VoiceId id = 0;
     const AudioClip* clip = nullptr;
+    double frames = 0;  // the clip's length, kept here so that advance() never reads the clip
     double pos = 0;
     float pitch = 1, panL = 1, panR = 1;
     bool loop = false;

@@ -1,6 +1,9 @@
 #include "engine/core/Object.h"
 
+#include <new>
 #include <vector>
+
+#include "engine/core/BlockPool.h"
 
 namespace cf {
 namespace {
@@ -21,6 +24,29 @@ Registry& registry() {
 }
 
 }  // namespace
+
+// Sanitizer builds take objects from the heap, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define CF_OBJECT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CF_OBJECT_POOL 0
+#endif
+#endif
+#ifndef CF_OBJECT_POOL
+#define CF_OBJECT_POOL 1
+#endif
+
+void* Object::operator new(std::size_t size) {
+  if (!CF_OBJECT_POOL || size == 0 || size > BlockPool::kMaxBlock) return ::operator new(size);
+  return BlockPool::local().take(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (!CF_OBJECT_POOL || size == 0 || size > BlockPool::kMaxBlock) return ::operator delete(p);
+  BlockPool::local().give(p, size);
+}
 
 Object::Object(ObjectKind kind) : kind_(kind) {
   Registry& r = registry();

@@ -1,6 +1,7 @@
 #pragma once
 // Every scene object, transform and component is an Object with a handle:
 // a slot index plus a generation, so stale handles read as empty.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,11 @@ class Object {
   ObjectKind kind() const { return kind_; }
   /// The live object behind a handle, or nullptr.
   static Object* find(ObjectId id);
+
+  /// Objects and components come and go by the thousand with every level: they
+  /// take their memory from free lists per size (per thread) instead of the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
  protected:
   explicit Object(ObjectKind kind);

@@ -20,6 +20,7 @@ Runtime::Runtime() : scene_(std::make_unique<Scene>()) {
   g_runtime = this;
   scheduler_ = std::make_unique<Scheduler>(clock_, *scene_);
   scratch_.reserve(1024);
+  scratchSlots_.reserve(1024);
   tweens_.useClock(&clock_);
   // Destroying an object kills the tweens that target it.
   scene_->addDestroyListener([this](GameObject& g) { tweens_.kill(g.transform()); });
@@ -64,7 +65,7 @@ bool Runtime::startsDue() {
 // The components of the scene in order, collected again only when the scene changed.
 const std::vector<Component*>& Runtime::liveComponents() {
   if (scratchVersion_ != scene_->structureVersion() || !scratchValid_) {
-    scene_->collectComponents(scratch_);
+    scene_->collectComponents(scratch_, &scratchSlots_);
     scratchVersion_ = scene_->structureVersion();
     scratchValid_ = true;
   }
@@ -92,8 +93,8 @@ const std::vector<Component*>& Runtime::updateList() {
   const std::vector<Component*>& all = liveComponents();
   if (!updatesValid_ || updatesVersion_ != scratchVersion_ || updatesLearnt_ != detail::noUpdateCount) {
     updates_.clear();
-    for (Component* c : all)
-      if (c->mayUpdate()) updates_.push_back(c);
+    for (size_t i = 0; i < all.size(); ++i)
+      if (!detail::noUpdate[scratchSlots_[i]]) updates_.push_back(all[i]);
     updatesVersion_ = scratchVersion_;
     updatesLearnt_ = detail::noUpdateCount;
     updatesValid_ = true;

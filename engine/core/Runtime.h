@@ -84,6 +84,7 @@ class Runtime {
   std::vector<std::type_index> serviceOrder_;
   std::vector<std::function<void()>> phases_[size_t(Phase::Count)];
   std::vector<Component*> scratch_;
+  std::vector<uint32_t> scratchSlots_;  // scratch_[i]->typeSlot()
   uint64_t scratchVersion_ = 0;
   bool scratchValid_ = false;
   // The live components whose types may have an update (a subset of scratch_, same order).

@@ -19,7 +19,11 @@ size_t Scene::newTypeList() {
   return next++;
 }
 
-Scene::Scene() { awaitingStart_.reserve(256); }
+Scene::Scene() {
+  awaitingStart_.reserve(256);
+  live_.reserve(1024);
+  liveSlots_.reserve(1024);
+}
 
 Scene::~Scene() {
   roots_.clear();
@@ -212,8 +216,15 @@ GameObject* Scene::findRoot(std::string_view name) const {
   return nullptr;
 }
 
-void Scene::collectComponents(std::vector<Component*>& out) const {
-  out.clear();
+void Scene::collectComponents(std::vector<Component*>& out, std::vector<uint32_t>* slots) const {
+  const std::vector<Component*>& live = liveList();
+  out.assign(live.begin(), live.end());
+  if (slots) slots->assign(liveSlots_.begin(), liveSlots_.end());
+}
+
+void Scene::walkLive() const {
+  live_.clear();
+  liveSlots_.clear();
   std::vector<const GameObject*>& stack = scratch_;
   stack.clear();
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
@@ -221,14 +232,17 @@ void Scene::collectComponents(std::vector<Component*>& out) const {
     const GameObject* g = stack.back();
     stack.pop_back();
     if (g->isMarked() || !g->activeSelf()) continue;
-    for (const auto& c : g->components()) out.push_back(c.get());
+    for (const auto& c : g->components()) {
+      live_.push_back(c.get());
+      liveSlots_.push_back(c->typeSlot());
+    }
     for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(it->get());
   }
 }
 
 const std::vector<Component*>& Scene::liveList() const {
   if (liveVersion_ != structureVersion_) {
-    collectComponents(live_);
+    walkLive();
     liveVersion_ = structureVersion_;
   }
   return live_;

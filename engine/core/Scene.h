@@ -61,8 +61,10 @@ class Scene {
   /// Root object by name (unmarked), or nullptr.
   GameObject* findRoot(std::string_view name) const;
 
-  /// Every live component in scene order (reuses `out`'s storage).
-  void collectComponents(std::vector<Component*>& out) const;
+  /// Every live component in scene order (reuses `out`'s storage); with `slots`,
+  /// each one's typeSlot() at the same index, so that filters by type need not
+  /// read the components themselves.
+  void collectComponents(std::vector<Component*>& out, std::vector<uint32_t>* slots = nullptr) const;
   /// Changes with anything collectComponents would see differently: objects and
   /// components added, moved, activated, deactivated, marked or freed.
   uint64_t structureVersion() const { return structureVersion_; }
@@ -108,9 +110,10 @@ class Scene {
     return index;
   }
   template <class T> const std::vector<std::pair<Component*, void*>>& typeList() const;
-  // Every live component in scene order as collectComponents gives it, kept
-  // for the look-ups' lists until the structure changes.
+  // Every live component in scene order, and its type slot, walked once per
+  // change of the structure: the look-ups' lists and collectComponents copy it.
   const std::vector<Component*>& liveList() const;
+  void walkLive() const;
   template <class T> static void findAllIn(const GameObject& g, std::vector<T*>& out, bool includeInactive);
   std::unique_ptr<GameObject> detachRoot(GameObject& g);
   void attachRoot(std::unique_ptr<GameObject> g);
@@ -146,11 +149,12 @@ class Scene {
   mutable std::vector<const GameObject*> scratch_;
   mutable std::deque<TypeList> typeLists_;  // a deque: a look-up inside another's predicate keeps its list in place
   mutable std::vector<Component*> live_;
+  mutable std::vector<uint32_t> liveSlots_;  // live_[i]->typeSlot()
+  mutable uint64_t liveVersion_ = UINT64_MAX;
   // A copy's handle table and component list, kept from copy to copy (a copy
   // runs no game code, so copies never nest).
   RemapTable copyTable_;
   CopiedList copied_;
-  mutable uint64_t liveVersion_ = UINT64_MAX;
 };
 
 template <class T>
@@ -173,8 +177,14 @@ const std::vector<std::pair<Component*, void*>>& Scene::typeList() const {
   TypeList& list = typeLists_[index];
   if (list.version != structureVersion_) {
     list.items.clear();
-    for (Component* c : liveList())
-      if (T* t = detail::componentCast<T>(c)) list.items.emplace_back(c, const_cast<std::remove_cv_t<T>*>(t));
+    const std::vector<Component*>& live = liveList();
+    // Filtered by the slots: only a type's first instance and the matches are read.
+    using U = std::remove_cv_t<T>;
+    const auto& offsets = detail::CastTable<U>::offsets();
+    for (size_t i = 0; i < live.size(); ++i) {
+      if (offsets[liveSlots_[i]] == detail::CastTable<U>::kNotA) continue;
+      if (T* t = detail::componentCast<T>(live[i])) list.items.emplace_back(live[i], const_cast<U*>(t));
+    }
     list.version = structureVersion_;
   }
   return list.items;

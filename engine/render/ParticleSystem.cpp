@@ -66,8 +66,11 @@ void ParticleSystem::simulate(float dt) {
   // Most emitters sit idle with an empty pool: nothing to age.
   if (alive_ > 0) {
     const Vec3 fall = worldSpace ? Vec3(0, -gravity, 0) : glm::inverse(transform().rotation()) * Vec3(0, -gravity, 0);
-    for (Particle& p : pool_) {
+    int left = alive_;  // the pool is scanned only as far as its last live particle
+    for (size_t i = 0; left > 0 && i < pool_.size(); ++i) {
+      Particle& p = pool_[i];
       if (!p.alive) continue;
+      --left;
       p.age += dt;
       if (p.age >= p.lifetime) {
         p.alive = false;
