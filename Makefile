@@ -14,8 +14,9 @@ ARGS ?=
 deps:
 	@bash scripts/deps.sh
 
+# A player's build, optimised as the package is; debugging is the test build's job.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCF_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCF_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target critter-fusion
 
 play: build

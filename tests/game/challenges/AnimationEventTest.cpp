@@ -3,6 +3,7 @@
 #include "game/challenges/AnimationEvent.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/challenges/BigMouth.h"
 #include "game/challenges/LineMesh.h"

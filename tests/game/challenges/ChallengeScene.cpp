@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -52,6 +54,8 @@ Json standardControllerJson() {
   c["parameters"] = allParameters();
   return c;
 }
+
+std::shared_ptr<cf::AnimatorController> standardController() { return makeController(standardControllerJson()); }
 
 cf::SkinnedMeshRenderer& addMouth(cf::GameObject& go) {
   auto mesh = std::make_shared<cf::Mesh>();
@@ -155,13 +159,13 @@ LevelParts ChallengeFixture::buildLevel(PlayerType form, const std::function<voi
 
   p.model = &child(*p.hero, std::string("Model") + std::string(cf::enumName(form)));
   p.heroAnimator = &p.model->addComponent<cf::Animator>();
-  p.heroAnimator->controller = makeController(standardControllerJson());
+  p.heroAnimator->controller = standardController();
   p.playerMove->ani = p.heroAnimator;
   p.playerMove->model = *p.model;
 
   cf::GameObject& spirit = child(*p.hero, "SpiritCB");
   p.spiritCB = &spirit.addComponent<cf::Animator>();
-  p.spiritCB->controller = makeController(standardControllerJson());
+  p.spiritCB->controller = standardController();
   p.selectPlayer->spiritCB = p.spiritCB;
 
   if (extras) extras(p);

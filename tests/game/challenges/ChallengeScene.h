@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -35,6 +35,8 @@ nlohmann::json allParameters();
 /// The JSON of a controller with allParameters(), a still base layer, and a
 /// layer 1 with "Wait" -> "Get" (bool "Get") -> back after 1 s, "Get" carrying OnGetExit.
 nlohmann::json standardControllerJson();
+/// makeController(standardControllerJson()), for files that need no JSON of their own.
+std::shared_ptr<cf::AnimatorController> standardController();
 
 /// A skinned mesh renderer on `go` whose mesh has blend shapes 0 and 1.
 cf::SkinnedMeshRenderer& addMouth(cf::GameObject& go);

@@ -41,7 +41,7 @@ class DuelFixture : public ChallengeFixture {
       d.giant->transform().setEulerAngles({0, 180, 0});
       d.action->EnemyTrs = d.giant->transform();
       d.giantAnimator = &d.giant->addComponent<cf::Animator>();
-      d.giantAnimator->controller = makeController(standardControllerJson());
+      d.giantAnimator->controller = standardController();
       d.shield = &armour(*d.giant, "Shield", {1, 1, 0});
       d.weapon = &armour(*d.giant, "Weapon", {-1, 1, 0});
       d.helmet = &armour(*d.giant, "Helmet", {0, 2, 0});

@@ -38,7 +38,7 @@ class EatingFixture : public ChallengeFixture {
       cf::GameObject& table = child(*p.root, "Table", {0, 0.8f, 8});
       r.eater = &child(*p.root, "Eater", {0, 0, 9});
       r.eaterAnimator = &r.eater->addComponent<cf::Animator>();
-      r.eaterAnimator->controller = makeController(standardControllerJson());
+      r.eaterAnimator->controller = standardController();
       r.eaterPlate = &child(table, "EaterPlate", {0.5f, 0, 0.5f});
       r.eaterPlate->transform().setLocalEulerAngles({0, 30, 0});
       r.handFood = &child(*r.eater, "HandFood");

@@ -2,6 +2,7 @@
 #include "game/challenges/Enemy.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/effects/EffectManager.h"
 #include "game/flow/Level.h"

@@ -1,0 +1,15 @@
+# The libraries nearly every source parses: the standard library, fmt and glm,
+# precompiled once for the engine, the game and the app (CF_PCH). None of our own
+# headers, so editing one rebuilds no more than it did.
+set(CF_PCH <algorithm> <array> <coroutine> <functional> <map> <memory> <optional> <string>
+  <string_view> <unordered_map> <vector> <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+
+# g++ 12's optimiser reports std::string's own inlined copies as out of bounds,
+# overlapping or uninitialised (false reports, a known fault of g++ 12): a few even when the
+# library is parsed, more once <string> comes precompiled. Those checks are left out
+# of the optimised builds; debug builds never ran them, and the sanitizers check
+# real bounds at run time.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND CF_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict -Wno-maybe-uninitialized)
+endif()
