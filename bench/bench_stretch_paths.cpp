@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/gl/Shaders.h"  // the game's own stretch quad
+
 namespace {
 
 struct Case {
@@ -36,14 +38,6 @@ struct Case {
   int divisor;  // the texture's side is the drawable's * 7/16 (0) or / divisor
 };
 
-const char* const kVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-  int i = gl_VertexID;
-  vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : -1.0, i == 2 || i == 4 || i == 5 ? 1.0 : -1.0);
-  vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-})";
 const char* const kRgb1Lowp = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -104,7 +98,7 @@ GLuint compile(GLenum type, const char* source) {
 
 GLuint program(const char* fragment) {
   const GLuint p = glCreateProgram();
-  glAttachShader(p, compile(GL_VERTEX_SHADER, kVertex));
+  glAttachShader(p, compile(GL_VERTEX_SHADER, cf::shaders::kStretchVertex));
   glAttachShader(p, compile(GL_FRAGMENT_SHADER, fragment));
   glLinkProgram(p);
   return p;
