@@ -566,7 +566,7 @@ bool GlDevice::compileAhead(float sceneScale) {
   // without depth); a full-size one straight, and into the target only under a panel.
   const bool scaled = sceneSize != native_ || !drawableHasDepth_;
   if (scaled) ensureSceneTarget(sceneSize);
-  const auto texture = [this](GLuint id) {
+  const auto texture = [](GLuint id) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);
   };

@@ -110,9 +110,10 @@ TEST(DynamicResolutionTest, SettlesWhereFramesFitWithoutSwinging) {
     EXPECT_EQ(dynamic.changes(), changes) << "fixed " << c.fixed << ": settled, it stays";
     EXPECT_FLOAT_EQ(dynamic.scale(), settled);
     EXPECT_LE(frameAt(settled, c.fixed, c.fullSize), kTarget) << "fixed " << c.fixed;
-    if (settled < 1.0f)
+    if (settled < 1.0f) {
       EXPECT_GT(frameAt(settled + 1.0f / 32.0f, c.fixed, c.fullSize), kTarget * dynamic.settings().upFraction)
           << "fixed " << c.fixed << ": a step up would leave too little room";
+    }
   }
 }
 
