@@ -40,7 +40,7 @@ if [ "$clean" = 1 ]; then
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/cf-build-deps.XXXXXX")
   trap 'rm -rf "$scratch" "$scratch.log" "$scratch.cpu" "$scratch.times"' EXIT
   args=(-G "$(cache CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)")
-  for opt in CF_SANITIZE CF_TESTS CF_BENCH CF_PACKAGE CF_UNITY CF_LINKER; do
+  for opt in CF_SANITIZE CF_TESTS CF_BENCH CF_PACKAGE CF_UNITY CF_UNITY_BATCH CF_LINKER; do
     v=$(cache $opt)
     [ -n "$v" ] && args+=(-D$opt="$v")
   done
@@ -61,7 +61,7 @@ if [ "$clean" = 1 ]; then
   echo "clean build of $(basename "$build")'s configuration ($(cache CMAKE_BUILD_TYPE)$([ "$(cache CF_SANITIZE)" = ON ] && echo ', ASan+UBSan')$([ "$(cache CF_TESTS)" = ON ] && echo ', tests')) on cores $cores with -j2:" \
        "$(echo "$t2 - $t1" | bc) s, $cpu CPU s (configure $(echo "$t1 - $t0" | bc) s); load average $(cut -d' ' -f1-3 /proc/loadavg)"
   [ "$times" = 0 ] || python3 - "$scratch.times" "$times" "$root" <<'PY'
-import sys
+import re, sys
 path, n, root = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 rows = []
 for line in open(path):
@@ -72,6 +72,11 @@ for line in open(path):
     out = cmd[cmd.index("-o") + 1] if "-o" in cmd else "?"
     kind = "link" if "-c" not in cmd else "precompiled header" if out.endswith((".gch", ".pch")) else "compile"
     src = next((a for a in reversed(cmd) if a.endswith((".cpp", ".cxx", ".cc"))), out) if kind != "link" else out
+    # A unity batch is named by its target's folder and the batch (.../app_objects.dir/Unity/unity_app_objects_rest_0_cxx.cxx).
+    batch = re.search(r"/(\w[\w-]*)\.dir/Unity/unity_(.*)_cxx\.cxx$", src)
+    if batch:
+        folder = "app" if batch.group(1) in ("app_objects", "critter-fusion") else batch.group(1)
+        src = f"{folder}/ batch {batch.group(2)}"
     rows.append((secs, kind, src.replace(root + "/", "")))
 total = sum(r[0] for r in rows)
 print(f"{len(rows)} steps, {total:.0f} s summed:", ", ".join(

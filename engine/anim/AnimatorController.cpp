@@ -367,7 +367,7 @@ class ControllerParser {
 };
 
 // Assets/animators/<name>.json is the controller <name>.
-[[maybe_unused]] const bool registered = registerAssetKind({
+[[maybe_unused]] const bool controllerKindRegistered = registerAssetKind({
     "animator",
     "animators",
     [](const nlohmann::json& data, const std::string& name, const AssetReport& report) -> std::shared_ptr<void> {

@@ -28,7 +28,7 @@ struct AssetStore::Parsed {
 
 namespace {
 
-std::optional<std::string> readFile(const fs::path& path) { return Files::read(path); }
+std::optional<std::string> readText(const fs::path& path) { return Files::read(path); }
 
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
 std::string parseMessage(const std::string& what) {
@@ -98,7 +98,7 @@ std::vector<std::string> AssetStore::problems() const {
 
 void AssetStore::loadMaterials() {
   materials_.clear();
-  auto text = readFile(folder_ / "materials.json");
+  auto text = readText(folder_ / "materials.json");
   if (!text) return;
   Json data = parseDataJson(*text, "materials.json", *this);
   if (data.is_discarded()) return;
@@ -129,7 +129,7 @@ std::shared_ptr<void> AssetStore::findMesh(const std::string& name) {
   }
   const std::string rel = dataRelativePath("meshes/" + name + ".json");
   if (rel.rfind("meshes/", 0) != 0) return nullptr;
-  auto text = readFile(folder_ / rel);
+  auto text = readText(folder_ / rel);
   if (!text) return nullptr;
   Json data = parseDataJson(*text, rel, *this);
   if (data.is_discarded()) return nullptr;
@@ -175,7 +175,7 @@ std::shared_ptr<void> AssetStore::findKind(std::string_view kind, const std::str
     }
     return slot;
   }
-  auto text = readFile(folder_ / rel);
+  auto text = readText(folder_ / rel);
   if (!text) return nullptr;
   Json data = parseDataJson(*text, rel, *this);
   if (data.is_discarded()) return nullptr;
@@ -227,7 +227,7 @@ void AssetStore::prefetchTemplate(std::string_view relativePath) {
 
 AssetStore::Parsed AssetStore::readAndParse(const fs::path& file) {
   Parsed out;
-  auto text = readFile(file);
+  auto text = readText(file);
   if (!text) return out;
   out.found = true;
   try {

@@ -6,7 +6,7 @@ namespace cf {
 
 namespace {
 // Texts from the data may hold line breaks; a problem stays one line.
-std::string oneLine(const std::string& s) {
+std::string escapedLine(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
     if (c == '\n') out += "\\n";
@@ -18,8 +18,8 @@ std::string oneLine(const std::string& s) {
 }  // namespace
 
 std::string Problem::line() const {
-  auto part = [](const std::string& s) { return s.empty() ? std::string("-") : oneLine(s); };
-  return part(file) + ": " + part(object) + ": " + part(field) + ": " + oneLine(message);
+  auto part = [](const std::string& s) { return s.empty() ? std::string("-") : escapedLine(s); };
+  return part(file) + ": " + part(object) + ": " + part(field) + ": " + escapedLine(message);
 }
 
 }  // namespace cf

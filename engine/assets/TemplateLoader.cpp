@@ -14,7 +14,7 @@ namespace cf {
 
 namespace {
 
-constexpr int kMaxDepth = 100;
+constexpr int kMaxNesting = 100;
 
 constexpr std::array<std::string_view, 9> kObjectKeys{"name",       "active",   "layer",     "keepAcrossLoads", "transform",
                                                       "components", "children", "template", "overrides"};
@@ -122,8 +122,8 @@ void TemplateLoader::buildObject(const Json& entry, GameObject& go, int depth) {
   readProps(entry, go, "");
   if (auto it = entry.find("components"); it != entry.end()) addComponents(*it, go);
   if (auto it = entry.find("children"); it != entry.end()) {
-    if (depth >= kMaxDepth) {
-      errorAt("children", "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+    if (depth >= kMaxNesting) {
+      errorAt("children", "objects are nested more than " + std::to_string(kMaxNesting) + " deep");
     } else {
       addChildren(*it, go, depth);
       at(go);

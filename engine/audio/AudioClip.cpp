@@ -258,7 +258,7 @@ std::shared_ptr<AudioClip> loadWavClip(const std::filesystem::path& file, const 
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool soundKindRegistered = [] {
   AssetKindInfo info;
   info.kind = "sound";
   info.folder = "audio";

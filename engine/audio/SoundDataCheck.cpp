@@ -28,7 +28,7 @@ void checkController(AssetStore& store, const std::string& file, const Json& dat
   }
 }
 
-[[maybe_unused]] const bool registered = registerDataCheck([](AssetStore& store, const DataReport& report) {
+[[maybe_unused]] const bool soundChecksRegistered = registerDataCheck([](AssetStore& store, const DataReport& report) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path base = store.folder() / "animators";

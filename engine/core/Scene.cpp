@@ -11,7 +11,7 @@
 namespace cf {
 namespace {
 // Float delays (0.3f) widen to doubles a hair above the decimal value.
-constexpr double kTimeSlack = 1e-5;
+constexpr double kDelaySlack = 1e-5;
 }  // namespace
 
 size_t Scene::newTypeList() {
@@ -270,7 +270,7 @@ void Scene::sweep() {
   for (size_t i = 0; i < delayed_.size();) {
     if (!delayed_[i].object) {
       delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
-    } else if (delayed_[i].due <= gameTime_ + kTimeSlack) {
+    } else if (delayed_[i].due <= gameTime_ + kDelaySlack) {
       destroy(*delayed_[i].object);
       delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
     } else {

@@ -74,7 +74,7 @@ std::string fileUri(const fs::path& file) {
 }
 
 // The integrity report lists one problem a line; the log wants one line.
-std::string oneLine(std::string_view text) {
+std::string joinedLines(std::string_view text) {
   std::string out;
   for (char c : text.substr(0, 300)) {
     if (c != '\n') out += c;
@@ -279,7 +279,7 @@ SettingsStore::Status SettingsStore::checkIntegrity(std::string& why) {
   if (rc != SQLITE_ROW) return fail(rc, why);
   const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
   if (verdict && std::string_view(verdict) == "ok") return Status::Ok;
-  why = verdict ? oneLine(verdict) : "integrity check failed";
+  why = verdict ? joinedLines(verdict) : "integrity check failed";
   return Status::Damaged;
 }
 

@@ -25,5 +25,7 @@ Vec3 eulerFromQuat(const Quat& q);
 Quat lookRotation(const Vec3& direction, const Vec3& up = kUp);
 /// An angle in degrees brought into [0, 360).
 float wrapDegrees(float degrees);
+/// A transform with a negative scale turns faces inside out: their winding flips.
+inline bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
 
 }  // namespace cf

@@ -28,7 +28,7 @@ namespace {
 constexpr int kPadding = 3;  // keeps neighbours out of the filtered (and mip-mapped) edges
 constexpr int kMaxAtlas = 4096;
 
-std::vector<unsigned char> readFile(const std::string& path) {
+std::vector<unsigned char> readFontBytes(const std::string& path) {
   const auto bytes = Files::read(path);
   if (!bytes) throw std::runtime_error(fmt::format("cannot open font '{}'", path));
   return {bytes->begin(), bytes->end()};
@@ -82,7 +82,7 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakedPixelSize, 
   std::shared_ptr<Font> font(new Font());
   font->path_ = path;
   font->bakedSize_ = std::max(bakedPixelSize, 1.0f);
-  font->data_ = readFile(path);
+  font->data_ = readFontBytes(path);
   stbtt_fontinfo& info = font->info_->font;
   const unsigned char* bytes = font->data_.data();
   // stb reads the header without bounds checks: refuse anything shorter than one.

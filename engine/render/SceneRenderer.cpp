@@ -22,7 +22,7 @@ namespace cf {
 namespace {
 
 constexpr float kMaxOutlinePixels = 64;
-constexpr std::size_t kMaxDepth = 64;  // of the scene tree, for ordering UI particles
+constexpr std::size_t kMaxTreeDepth = 64;  // of the scene tree, for ordering UI particles
 
 std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<std::string>& problems) {
   try {
@@ -33,8 +33,6 @@ std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<
   }
 }
 
-bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
-
 Rect toRect(const Vec4& r) { return {r.x, r.y, r.z, r.w}; }
 
 float uniformScale(const Transform& t) {
@@ -43,10 +41,10 @@ float uniformScale(const Transform& t) {
 }
 
 // The chain of objects from the root down to `go`; false when deeper than the buffer.
-bool chainOf(const GameObject& go, std::array<const GameObject*, kMaxDepth>& chain, std::size_t& length) {
+bool chainOf(const GameObject& go, std::array<const GameObject*, kMaxTreeDepth>& chain, std::size_t& length) {
   length = 0;
   for (const GameObject* g = &go; g; g = g->parent()) {
-    if (length == kMaxDepth) return false;
+    if (length == kMaxTreeDepth) return false;
     chain[length++] = g;
   }
   std::reverse(chain.begin(), chain.begin() + std::ptrdiff_t(length));
@@ -62,7 +60,7 @@ std::size_t siblingIndex(const GameObject& go, const Scene& scene) {
 
 // Scene (pre-)order: a parent comes before its children, earlier siblings before later ones.
 bool precedes(const GameObject& a, const GameObject& b, const Scene& scene) {
-  std::array<const GameObject*, kMaxDepth> ca{}, cb{};
+  std::array<const GameObject*, kMaxTreeDepth> ca{}, cb{};
   std::size_t na = 0, nb = 0;
   if (!chainOf(a, ca, na) || !chainOf(b, cb, nb)) return false;
   std::size_t k = 0;

@@ -23,7 +23,7 @@ struct CellPos {
 };
 
 // Where each picture sits.
-constexpr CellPos kDisc{0, 0}, kCoin{1, 0}, kDot{2, 0}, kLeft{0, 1}, kRight{1, 1}, kWhite{2, 1};
+constexpr CellPos kDisc{0, 0}, kCoin{1, 0}, kDot{2, 0}, kLeftArrow{0, 1}, kRightArrow{1, 1}, kWhite{2, 1};
 
 /// A colour with coverage; pictures are sampled several times a texel and averaged.
 using Shader = glm::vec4 (*)(glm::vec2 p);
@@ -122,8 +122,8 @@ ShapeAtlas::ShapeAtlas() {
   bakeCell(rgba, kDisc, disc);
   bakeCell(rgba, kCoin, coin);
   bakeCell(rgba, kDot, dot, true);
-  bakeCell(rgba, kLeft, leftArrow);
-  bakeCell(rgba, kRight, rightArrow);
+  bakeCell(rgba, kLeftArrow, leftArrow);
+  bakeCell(rgba, kRightArrow, rightArrow);
   bakeCell(rgba, kWhite, white);
   image_ = Image(kWidth, kHeight, std::move(rgba));
 }
@@ -132,8 +132,8 @@ Rect ShapeAtlas::uv(UiShape shape) const {
   switch (shape) {
     case UiShape::Circle: return wholeCell(kDisc);
     case UiShape::Coin: return wholeCell(kCoin);
-    case UiShape::LeftArrow: return wholeCell(kLeft);
-    case UiShape::RightArrow: return wholeCell(kRight);
+    case UiShape::LeftArrow: return wholeCell(kLeftArrow);
+    case UiShape::RightArrow: return wholeCell(kRightArrow);
     case UiShape::Rect:
     case UiShape::RoundedRect: break;
   }

@@ -18,7 +18,7 @@ CF_COMPONENT(Action01) {
 }
 
 namespace {
-constexpr float kWalkSpeedParam = 0.9f;
+constexpr float kApproachSpeedParam = 0.9f;
 }
 
 void Action01::awake() { ActionBase::awake(); }
@@ -54,7 +54,7 @@ void Action01::stepIdle(float distance) {
     links::heroAnimator(*level).setBool("Attack", true);
   } else {
     playerState = PlayerAttackState::Move;
-    links::heroAnimator(*level).setFloat("Speed", kWalkSpeedParam);
+    links::heroAnimator(*level).setFloat("Speed", kApproachSpeedParam);
   }
 }
 
@@ -72,7 +72,7 @@ void Action01::stepAttack(float distance) {
   playerState = PlayerAttackState::Move;
   cf::Animator& hero = links::heroAnimator(*level);
   hero.setBool("Attack", false);
-  hero.setFloat("Speed", kWalkSpeedParam);
+  hero.setFloat("Speed", kApproachSpeedParam);
 }
 
 void Action01::walkTowardEnemy() {

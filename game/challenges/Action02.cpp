@@ -21,8 +21,8 @@ CF_COMPONENT(Action02) {
 }
 
 namespace {
-constexpr float kWalkSpeedParam = 0.9f;
-constexpr float kWalkSeconds = 1;
+constexpr float kSecondMoveSpeedParam = 0.9f;
+constexpr float kSecondMoveSeconds = 1;
 constexpr float kFlySeconds = 2;
 constexpr size_t kTreeFire = 0;
 constexpr size_t kCoconutFire = 2;
@@ -63,7 +63,7 @@ void Action02::AttackCoconut(PlayerType type) {
     case PlayerType::FireGiant:
     case PlayerType::BigBaby:
     case PlayerType::StripMan:
-      return walkHero(links::anchor(*level, &TargetPoint::secondMoveTrs), kWalkSeconds);
+      return walkHero(links::anchor(*level, &TargetPoint::secondMoveTrs), kSecondMoveSeconds);
     case PlayerType::Spirit:
       return walkHero(links::anchor(*level, &TargetPoint::flyTargetTrs), kFlySeconds);
     case PlayerType::SpiderMan:
@@ -76,7 +76,7 @@ void Action02::AttackCoconut(PlayerType type) {
 
 void Action02::walkHero(cf::Transform& goal, float duration) {
   cf::tween::move(level->selectPlayer->transform(), goal.position(), duration)
-      .onStart(links::whileAlive(this, [](Action02& a) { links::heroAnimator(*a.level).setFloat("Speed", kWalkSpeedParam); }))
+      .onStart(links::whileAlive(this, [](Action02& a) { links::heroAnimator(*a.level).setFloat("Speed", kSecondMoveSpeedParam); }))
       .onComplete(links::whileAlive(this, [](Action02& a) {
         links::heroAnimator(*a.level).setFloat("Speed", 0);
         a.startGet();

@@ -19,7 +19,7 @@ namespace {
 using links::whileAlive;
 constexpr float kFirstWalkSeconds = 1.5f;
 constexpr float kSecondWalkSeconds = 1;
-constexpr float kTurnSeconds = 0.5f;
+constexpr float kSeatTurnSeconds = 0.5f;
 const cf::Vec3 kSeatFacing(0, 180, 0);
 }  // namespace
 
@@ -78,7 +78,7 @@ void Action03::walkToSeat() {
 
 void Action03::turnAndStartEating() {
   links::heroAnimator(*level).setFloat("Speed", 0);
-  cf::tween::rotate(links::heroRoot(*level), kSeatFacing, kTurnSeconds).onComplete(whileAlive(this, [](Action03& a) {
+  cf::tween::rotate(links::heroRoot(*level), kSeatFacing, kSeatTurnSeconds).onComplete(whileAlive(this, [](Action03& a) {
     cf::GameObject& eater = a.aI->gameObject();
     links::need(eater.getComponent<cf::Animator>(), eater, "Animator").setBool("Eat", true);
     links::heroAnimator(*a.level).setBool("Eat", true);

@@ -43,7 +43,7 @@ CF_COMPONENT(Enemy) {
 }
 
 namespace {
-constexpr float kWalkSpeedParam = 0.7f;
+constexpr float kEnemyWalkSpeedParam = 0.7f;
 constexpr int32_t kGiantBlow = 15;
 constexpr int32_t kFireGiantBlow = 20;
 const cf::Vec3 kShieldImpulse(0, 2, 2);
@@ -85,7 +85,7 @@ void Enemy::update() {
 void Enemy::stepIdle(float distance) {
   if (distance >= attackDis) {
     enemyState = EnemyState::Move;
-    ani->setFloat("Speed", kWalkSpeedParam);
+    ani->setFloat("Speed", kEnemyWalkSpeedParam);
   } else {
     enemyState = EnemyState::Attack;
     ani->setBool("Attack", true);
@@ -104,7 +104,7 @@ void Enemy::stepAttack(float distance) {
   if (distance < attackDis) return;
   enemyState = EnemyState::Move;
   ani->setBool("Attack", false);
-  ani->setFloat("Speed", kWalkSpeedParam);
+  ani->setFloat("Speed", kEnemyWalkSpeedParam);
 }
 
 void Enemy::walkTowardHero() {

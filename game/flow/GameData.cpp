@@ -32,7 +32,7 @@ void checkSkies(const ChangeSkyBox& skies, size_t levels, const GameDataReport& 
 }
 
 // The game's scene file holds the singletons; the loader runs this after loading everything.
-[[maybe_unused]] const bool registered = cf::registerDataCheck([](cf::AssetStore& store, const cf::DataReport& report) {
+[[maybe_unused]] const bool gameDataChecksRegistered = cf::registerDataCheck([](cf::AssetStore& store, const cf::DataReport& report) {
   const std::string file = "scene.json";
   if (!std::filesystem::exists(store.folder() / file)) return;
   const cf::GameObject* root = store.loadTemplate(file);

@@ -243,7 +243,7 @@ class FusionCheck {
   Kinds offered_;
 };
 
-[[maybe_unused]] const bool registered = cf::registerDataCheck([](cf::AssetStore& store, const cf::DataReport& report) {
+[[maybe_unused]] const bool fusionChecksRegistered = cf::registerDataCheck([](cf::AssetStore& store, const cf::DataReport& report) {
   for (const std::string& path : store.templatePaths()) {
     const cf::GameObject* root = store.loadTemplate(path);
     const Level* level = root ? root->getComponent<Level>() : nullptr;

@@ -21,9 +21,9 @@ CF_COMPONENT(PlayerMove) {
 }
 
 namespace {
-constexpr float kTurnSeconds = 1;
+constexpr float kPlayerTurnSeconds = 1;
 constexpr float kCameraSeconds = 1;
-constexpr float kWalkSeconds = 2.5f;
+constexpr float kPlayerWalkSeconds = 2.5f;
 }  // namespace
 
 void PlayerMove::awake() {
@@ -42,7 +42,7 @@ cf::Animator* PlayerMove::GetAnimator() const { return ani.get(); }
 
 void PlayerMove::ModelDoRotateOnMix() {
   cf::Ref<PlayerMove> self(this);
-  cf::tween::rotate(model->transform(), cf::Vec3(0), kTurnSeconds).onComplete([self] {
+  cf::tween::rotate(model->transform(), cf::Vec3(0), kPlayerTurnSeconds).onComplete([self] {
     self->moveCameraBehindHero();
   });
 }
@@ -67,7 +67,7 @@ void PlayerMove::attachCameraAndWalk() {
 
 void PlayerMove::Walk(cf::Transform& trs, std::function<void()> action) {
   cf::Ref<PlayerMove> self(this);
-  cf::tween::move(transform(), trs.position(), kWalkSeconds)
+  cf::tween::move(transform(), trs.position(), kPlayerWalkSeconds)
       .ease(cf::Ease::Linear)
       .onStart([self] {
         if (cf::Animator* a = self->ani.get()) a->setFloat("Speed", 1);

@@ -22,7 +22,7 @@ CF_COMPONENT(CoinTween) {
 
 namespace {
 constexpr float kLandTime = 0.3f;
-constexpr float kTimeSlack = 1e-5f;
+constexpr float kLandSlack = 1e-5f;
 const cf::Vec3 kLandScale{2, 2, 2};
 }  // namespace
 
@@ -65,7 +65,7 @@ void CoinTween::update() {
   const float dt = static_cast<float>(cf::Runtime::current().clock().deltaTime());
   tweenTimer = std::clamp(tweenTimer + dt * factor, 0.0f, tweenDuration);
   // Frame times summed in floats fall a hair short of the duration; that frame lands.
-  if (tweenDuration - tweenTimer <= kTimeSlack) tweenTimer = tweenDuration;
+  if (tweenDuration - tweenTimer <= kLandSlack) tweenTimer = tweenDuration;
   if (tweenTimer == tweenDuration) Land();
 }
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/io/Log.h"
+#include "engine/math/Math.h"
 #include "engine/render/gl/Shaders.h"
 
 namespace cf {
@@ -22,8 +23,6 @@ constexpr std::int64_t kFlushTriangles = 12000;
 
 void setColour(GLint location, glm::vec4 c) { glUniform4fv(location, 1, glm::value_ptr(c)); }
 void setVec3(GLint location, glm::vec3 v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
-
-bool mirrors(const glm::mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
 
 // Runs of copies that share a winding, at most kMaxInstances long.
 template <class F>
