@@ -76,7 +76,7 @@ for line in open(path):
     batch = re.search(r"/(\w[\w-]*)\.dir/Unity/unity_(.*)_cxx\.cxx$", src)
     if batch:
         folder = "app" if batch.group(1) in ("app_objects", "critter-fusion") else batch.group(1)
-        src = f"{folder}/ batch {batch.group(2)}"
+        src = f"{folder}/{batch.group(2)} (unity batch)"
     rows.append((secs, kind, src.replace(root + "/", "")))
 total = sum(r[0] for r in rows)
 print(f"{len(rows)} steps, {total:.0f} s summed:", ", ".join(
