@@ -142,7 +142,8 @@ std::unique_ptr<GameObject> Scene::copyTree(const GameObject& original) {
   copied_.clear();
   std::unique_ptr<GameObject> copy = cloneTree(original, copyTable_, copied_);
   for (auto& [dst, type] : copied_)
-    for (const auto& f : type->fields) f.remap(dst, copyTable_);
+    for (const auto& f : type->fields)
+      if (f.mayRefer()) f.remap(dst, copyTable_);
   return copy;
 }
 
