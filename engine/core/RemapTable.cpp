@@ -10,7 +10,7 @@ void RemapTable::clear() {
   others_.clear();
 }
 
-ObjectId& RemapTable::operator[](ObjectId from) {
+ObjectId& RemapTable::add(ObjectId from) {
   if (from.index >= slots_.size()) slots_.resize(std::max<size_t>(size_t(from.index) + 1, 2 * slots_.size()));
   value_type& e = slots_[from.index];
   if (e.first == from) return e.second;

@@ -15,7 +15,18 @@ class RemapTable {
  public:
   using value_type = std::pair<ObjectId, ObjectId>;
   /// The copy's handle for `from`, made empty (and added) when it has none yet.
-  ObjectId& operator[](ObjectId from);
+  ObjectId& operator[](ObjectId from) {
+    if (from.index != 0 && from.index < slots_.size()) {  // a copy adds one entry per object: kept inline
+      value_type& e = slots_[from.index];
+      if (e.first.index == 0) {
+        e.first = from;
+        taken_.push_back(from.index);
+        return e.second;
+      }
+      if (e.first == from) return e.second;
+    }
+    return add(from);
+  }
   /// The entry for `from`, or end().
   const value_type* find(ObjectId from) const {
     if (from.index != 0 && from.index < slots_.size() && slots_[from.index].first == from) return &slots_[from.index];
@@ -29,6 +40,7 @@ class RemapTable {
   void clear();
 
  private:
+  ObjectId& add(ObjectId from);
   const value_type* findOther(ObjectId from) const;
   // Keyed by the handle's index: the originals are live objects, so each index
   // stands for one of them and a look-up is one read. A key whose index is
