@@ -48,7 +48,7 @@ class Object {
 namespace detail {
 // The handle table, in plain storage that is never freed: handles are resolved
 // everywhere, many times a frame, so the look-up is inline and needs no guard
-// for a first use, and objects in static storage may outlive any order of exit.
+// for a first use, and the table outlives every object, static ones included.
 struct ObjectSlot {
   Object* object;
   uint32_t generation;
