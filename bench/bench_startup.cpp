@@ -27,6 +27,7 @@
 #include <GLES3/gl3.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,19 +122,37 @@ void main() { fragColour = vec4(1.0, 0.5, 0.2, 1.0); }
   return 0;
 }
 
-// With CF_STARTUP_TRACE set, the child prints how long each stage took.
+// With CF_STARTUP_TRACE set, the child prints how long each stage took, and
+// the main thread's CPU time in it (which other processes on the same cores
+// do not inflate as they do the wall time).
 class Stages {
  public:
-  explicit Stages(bool on = std::getenv("CF_STARTUP_TRACE") != nullptr) : on_(on), last_(std::chrono::steady_clock::now()) {}
+  explicit Stages(bool on = std::getenv("CF_STARTUP_TRACE") != nullptr)
+      : on_(on), last_(std::chrono::steady_clock::now()), lastCpu_(threadCpuMs()) {}
   void mark(const char* stage) {
     const auto now = std::chrono::steady_clock::now();
-    if (on_) std::fprintf(stderr, "%-22s %7.1f ms\n", stage, std::chrono::duration<double, std::milli>(now - last_).count());
+    const double cpu = threadCpuMs();
+    if (on_)
+      std::fprintf(stderr, "%-22s %7.1f ms (cpu %5.1f)\n", stage,
+                   std::chrono::duration<double, std::milli>(now - last_).count(), cpu - lastCpu_);
     last_ = now;
+    lastCpu_ = cpu;
+  }
+  /// The main thread's CPU time since the process started.
+  void total() const {
+    if (on_) std::fprintf(stderr, "%-22s         (cpu %5.1f)\n", "main thread in all", threadCpuMs());
   }
 
  private:
+  static double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  }
+
   bool on_;
   std::chrono::steady_clock::time_point last_;
+  double lastCpu_;
 };
 
 // As the game's window starts: fonts and UI shapes on a worker while the context starts.
@@ -202,6 +221,7 @@ int childGame() {
   window->present();
   glFinish();
   stages.mark("present and finish");
+  stages.total();
   signalFirstFrame();  // play opens the sound card only now
   return 0;
 }
