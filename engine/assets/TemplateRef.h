@@ -84,6 +84,8 @@ class TemplateRef {
   Ref<T> built_;
 };
 
+template <class T> inline constexpr bool kMayRefer<TemplateRef<T>> = false;
+
 template <class T> struct Codec<TemplateRef<T>> {
   static std::string typeName() { return "template of " + demangle(typeid(T).name()); }
   static void load(const Json& j, TemplateRef<T>& v, LoadContext& ctx) {

@@ -1,26 +1,23 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "engine/core/BlockPool.h"
 
 namespace cf {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-
-struct Registry {
-  std::vector<Slot> slots{1};  // slot 0 reserved
-  std::vector<uint32_t> freeList;
-};
-
-Registry& registry() {
-  static Registry r;
-  return r;
+// Grows a table kept for the whole run (see ObjectTable).
+template <class T>
+void grow(T*& data, uint32_t& capacity, uint32_t needed) {
+  if (needed <= capacity) return;
+  const uint32_t next = std::max<uint32_t>(needed, std::max<uint32_t>(1024, capacity * 2));
+  T* more = static_cast<T*>(std::realloc(data, size_t(next) * sizeof(T)));
+  if (!more) throw std::bad_alloc();
+  data = more;
+  capacity = next;
 }
 
 }  // namespace
@@ -49,33 +46,31 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
 }
 
 Object::Object(ObjectKind kind) : kind_(kind) {
-  Registry& r = registry();
+  detail::ObjectTable& t = detail::objectTable;
   uint32_t index;
-  if (!r.freeList.empty()) {
-    index = r.freeList.back();
-    r.freeList.pop_back();
+  if (t.freeCount > 0) {
+    index = t.freeList[--t.freeCount];
   } else {
-    index = static_cast<uint32_t>(r.slots.size());
-    r.slots.emplace_back();
+    if (t.size == 0) {  // slot 0 stays empty: index 0 is no object
+      grow(t.slots, t.capacity, 1);
+      t.slots[0] = {nullptr, 1};
+      t.size = 1;
+    }
+    grow(t.slots, t.capacity, t.size + 1);
+    index = t.size++;
+    t.slots[index] = {nullptr, 1};
   }
-  r.slots[index].object = this;
-  id_ = {index, r.slots[index].generation};
+  t.slots[index].object = this;
+  id_ = {index, t.slots[index].generation};
 }
 
 Object::~Object() {
-  Registry& r = registry();
-  Slot& s = r.slots[id_.index];
+  detail::ObjectTable& t = detail::objectTable;
+  detail::ObjectSlot& s = t.slots[id_.index];
   s.object = nullptr;
   ++s.generation;
-  r.freeList.push_back(id_.index);
-}
-
-Object* Object::find(ObjectId id) {
-  if (!id) return nullptr;
-  Registry& r = registry();
-  if (id.index >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
+  grow(t.freeList, t.freeCapacity, t.freeCount + 1);
+  t.freeList[t.freeCount++] = id_.index;
 }
 
 }  // namespace cf

@@ -45,6 +45,30 @@ class Object {
   ObjectKind kind_;
 };
 
+namespace detail {
+// The handle table, in plain storage that is never freed: handles are resolved
+// everywhere, many times a frame, so the look-up is inline and needs no guard
+// for a first use, and the table outlives every object, static ones included.
+struct ObjectSlot {
+  Object* object;
+  uint32_t generation;
+};
+struct ObjectTable {
+  ObjectSlot* slots;  // [0, size); slot 0 is never used
+  uint32_t size, capacity;
+  uint32_t* freeList;  // [0, freeCount)
+  uint32_t freeCount, freeCapacity;
+};
+inline constinit ObjectTable objectTable{};
+}  // namespace detail
+
+inline Object* Object::find(ObjectId id) {
+  const detail::ObjectTable& t = detail::objectTable;
+  if (!id || id.index >= t.size) return nullptr;
+  const detail::ObjectSlot& s = t.slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
+
 struct ObjectIdHash {
   size_t operator()(const ObjectId& id) const { return std::hash<uint64_t>{}(id.key()); }
 };

@@ -118,6 +118,8 @@ struct FieldOps {
   void (*check)(const FieldInfo&, const void* owner, const FieldRules&, LoadContext&);
   /// nullptr for a value type that cannot key a list.
   std::string (*text)(const FieldInfo&, const void* owner);
+  /// False when the value type can hold no reference, so remap has nothing to do.
+  bool mayRefer;
 };
 
 struct FieldInfo {
@@ -128,6 +130,7 @@ struct FieldInfo {
   void load(const Json& j, void* owner, LoadContext& ctx) const { ops->load(*this, j, owner, ctx); }
   void copy(const void* src, void* dst) const { ops->copy(*this, src, dst); }
   void remap(void* owner, const RemapTable& table) const { ops->remap(*this, owner, table); }
+  bool mayRefer() const { return ops->mayRefer; }
   /// Writes the JSON Schema of the field's value, for editors (`critter-fusion schema`).
   void schema(Json& out) const { ops->schema(out); }
   /// Writes the field's current value as template JSON (references as "@path" text), for debug views.
@@ -148,6 +151,17 @@ template <class V> void codecSchema(Json& out);
 template <class V> void codecSave(const V& v, Json& out);
 
 template <class V, class = void> struct Codec;
+
+/// Whether a value of type V may hold an object reference that a copy remaps:
+/// true unless the type is known to hold none (a type of our own says so beside its codec).
+template <class V> inline constexpr bool kMayRefer = true;
+template <class V> requires std::is_arithmetic_v<V> || std::is_enum_v<V>
+inline constexpr bool kMayRefer<V> = false;
+template <> inline constexpr bool kMayRefer<std::string> = false;
+template <class T> inline constexpr bool kMayRefer<std::shared_ptr<T>> = false;
+template <glm::length_t N, class T, glm::qualifier Q> inline constexpr bool kMayRefer<glm::vec<N, T, Q>> = false;
+template <class T, glm::qualifier Q> inline constexpr bool kMayRefer<glm::qua<T, Q>> = false;
+template <class V> inline constexpr bool kMayRefer<std::vector<V>> = kMayRefer<V>;
 
 /// Base of plain structs used as field values; they describe their fields with CF_RECORD.
 struct Record {};
@@ -232,7 +246,8 @@ class FieldListBase {
     static constexpr FieldOps ops{
         &typeName, &load, &copy, &remap, &codecSchema<V>, &save,
         [] { if constexpr (HasCheckCodec<V>) return &check; else return decltype(&check)(nullptr); }(),
-        [] { if constexpr (HasTextCodec<V>) return &text; else return decltype(&text)(nullptr); }()};
+        [] { if constexpr (HasTextCodec<V>) return &text; else return decltype(&text)(nullptr); }(),
+        kMayRefer<V>};
   };
 };
 

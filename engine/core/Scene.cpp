@@ -91,7 +91,8 @@ void Scene::attachRoot(std::unique_ptr<GameObject> g) {
   touch(true);
 }
 
-std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& table, CopiedList& comps) {
+std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CopyState& state) {
+  RemapTable& table = state.table;
   auto dst = std::make_unique<GameObject>(src.name);
   dst->layer = src.layer;
   dst->keepAcrossLoads = src.keepAcrossLoads;
@@ -104,7 +105,9 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& 
   table[src.transform().id()] = dst->transform().id();
   dst->components_.reserve(src.components().size());
   for (const auto& c : src.components()) {
-    const ComponentType* type = c->type();
+    const ComponentType*& known = state.types[c->typeSlot()];
+    if (!known) known = c->type();
+    const ComponentType* type = known;
     if (!type || !type->create) {
       log::errorf("cannot copy component {} on {}: its type is not registered", c->typeName(), src.path());
       continue;
@@ -113,14 +116,14 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, RemapTable& 
     for (const auto& f : type->fields) f.copy(c.get(), copy.get());
     copy->enabled = c->enabled;
     table[c->id()] = copy->id();
-    comps.emplace_back(copy.get(), type);
+    state.comps.emplace_back(copy.get(), type);
     dst->addComponent(std::move(copy));  // not yet in a scene: no awake
   }
   // The copy is in no scene yet, so there is no scene to set on each subtree
   // as attachChild would (place() sets it once on the whole copy).
   dst->children_.reserve(src.children().size());
   for (const auto& ch : src.children()) {
-    std::unique_ptr<GameObject> cc = cloneTree(*ch, table, comps);
+    std::unique_ptr<GameObject> cc = cloneTree(*ch, state);
     cc->parent_ = dst.get();
     GameObject& added = *cc;
     dst->children_.push_back(std::move(cc));
@@ -138,11 +141,13 @@ GameObject& Scene::instantiate(const GameObject& original, const Vec3& position,
 }
 
 std::unique_ptr<GameObject> Scene::copyTree(const GameObject& original) {
-  copyTable_.clear();
-  copied_.clear();
-  std::unique_ptr<GameObject> copy = cloneTree(original, copyTable_, copied_);
-  for (auto& [dst, type] : copied_)
-    for (const auto& f : type->fields) f.remap(dst, copyTable_);
+  copy_.table.clear();
+  copy_.comps.clear();
+  copy_.types.fill(nullptr);  // a registration between copies may replace a type
+  std::unique_ptr<GameObject> copy = cloneTree(original, copy_);
+  for (auto& [dst, type] : copy_.comps)
+    for (const auto& f : type->fields)
+      if (f.mayRefer()) f.remap(dst, copy_.table);
   return copy;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one scene: root objects in order, templates kept aside, destroys,
 // look-ups that skip objects marked for destruction.
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -125,7 +126,14 @@ class Scene {
   std::unique_ptr<GameObject> copyTree(const GameObject& original);
   // Each copied component with its type, whose fields remap once the whole tree is copied.
   using CopiedList = std::vector<std::pair<Component*, const ComponentType*>>;
-  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, RemapTable& table, CopiedList& comps);
+  // What one copy keeps: the handle table, the copied components, and the
+  // registered type of each type slot met so far (nullptr: not looked up yet).
+  struct CopyState {
+    RemapTable table;
+    CopiedList comps;
+    std::array<const ComponentType*, detail::kTypeSlots> types{};
+  };
+  static std::unique_ptr<GameObject> cloneTree(const GameObject& src, CopyState& state);
   GameObject& place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vec3* position, const Quat* rotation);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
@@ -151,10 +159,8 @@ class Scene {
   mutable std::vector<Component*> live_;
   mutable std::vector<uint32_t> liveSlots_;  // live_[i]->typeSlot()
   mutable uint64_t liveVersion_ = UINT64_MAX;
-  // A copy's handle table and component list, kept from copy to copy (a copy
-  // runs no game code, so copies never nest).
-  RemapTable copyTable_;
-  CopiedList copied_;
+  // Kept from copy to copy (a copy runs no game code, so copies never nest).
+  CopyState copy_;
 };
 
 template <class T>

@@ -54,6 +54,8 @@ struct InitialPosition {
   bool set = false;
 };
 
+template <> inline constexpr bool kMayRefer<InitialPosition> = false;
+
 template <> struct Codec<InitialPosition> {
   static std::string typeName() { return Codec<Vec2>::typeName(); }
   static void schema(Json& out) { Codec<Vec2>::schema(out); }

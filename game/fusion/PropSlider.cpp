@@ -60,7 +60,8 @@ void PropSlider::showHints() {
   MainPanel& panel = *UIManager::Instance().mainPanel();
   slidearrows::Waiting waiting{true, true};
   if (!cam) cam = cf::Camera::main();
-  if (selectProp && cam) waiting = slidearrows::WaitingCreatures(*selectProp, *cam);
+  // Each frame: only the sides whose arrow may show are looked for.
+  if (selectProp && cam) waiting = slidearrows::WaitingCreatures(*selectProp, *cam, hintLeft_, hintRight_);
   panel.SetLeftMoveActive(hintLeft_ && waiting.left);
   panel.SetRightMoveActive(hintRight_ && waiting.right);
 }

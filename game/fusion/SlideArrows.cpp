@@ -13,8 +13,9 @@ namespace {
 constexpr float kHalfWidth = 0.3f;
 }  // namespace
 
-Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera) {
+Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera, bool left, bool right) {
   Waiting w;
+  if (!left && !right) return w;
   const float width = float(cf::Runtime::current().screen().width);
   const cf::Vec3 side = camera.transform().right() * kHalfWidth;
   const cf::Camera::Projector toScreen = camera.projector();
@@ -24,8 +25,9 @@ Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera) {
     const cf::Vec3 p = go->transform().position();
     const cf::Vec3 a = toScreen(p - side);
     const cf::Vec3 b = toScreen(p + side);
-    if (std::min(a.x, b.x) < 0) w.left = true;
-    if (std::max(a.x, b.x) > width) w.right = true;
+    if (left && std::min(a.x, b.x) < 0) w.left = true;
+    if (right && std::max(a.x, b.x) > width) w.right = true;
+    if (w.left == left && w.right == right) break;  // nothing more to find
   }
   return w;
 }

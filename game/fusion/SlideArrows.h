@@ -12,7 +12,8 @@ struct Waiting {
 };
 
 /// Row creatures still in the row (active) whose body reaches past a screen edge.
-Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera);
+/// Only the sides asked for are looked at; the others read false.
+Waiting WaitingCreatures(const SelectProp& row, const cf::Camera& camera, bool left = true, bool right = true);
 
 /// The stop index one arrow tap scrolls to from `current`: the right arrow brings
 /// the creatures on the right into view (the strip moves to a lower x).

@@ -24,6 +24,28 @@ TEST(RemapTableTest, KeepsEveryEntryAsItGrowsAndFindsNoOther) {
   EXPECT_EQ(table.find({3, 0})->second, (ObjectId{1, 1}));
 }
 
+// Keys are looked up by their index; another generation of a taken index still
+// gets an entry of its own, and a clear forgets it too.
+TEST(RemapTableTest, TwoGenerationsOfOneIndexAreKeptApart) {
+  RemapTable table;
+  table[{4, 1}] = {10, 1};
+  table[{4, 2}] = {20, 1};
+  table[{4, 3}] = {30, 1};
+  table[{4, 2}] = {21, 1};  // overwritten, not added
+  EXPECT_EQ(table.size(), 3u);
+  EXPECT_EQ(table.find({4, 1})->second, (ObjectId{10, 1}));
+  EXPECT_EQ(table.find({4, 2})->second, (ObjectId{21, 1}));
+  EXPECT_EQ(table.find({4, 3})->second, (ObjectId{30, 1}));
+  EXPECT_EQ(table.find({4, 4}), table.end());
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.find({4, 1}), table.end());
+  EXPECT_EQ(table.find({4, 2}), table.end());
+  table[{4, 2}] = {5, 5};
+  EXPECT_EQ(table.find({4, 2})->second, (ObjectId{5, 5}));
+  EXPECT_EQ(table.find({4, 1}), table.end());
+}
+
 // The scene reuses one table for every copy: a cleared table holds nothing of the last one.
 TEST(RemapTableTest, AClearedTableForgetsEveryEntryAndFillsAgain) {
   RemapTable table;

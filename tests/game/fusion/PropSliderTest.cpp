@@ -8,6 +8,7 @@
 #include "game/fusion/PropTable.h"
 #include "game/fusion/SelectObj.h"
 #include "game/fusion/SelectProp.h"
+#include "game/fusion/SlideArrows.h"
 #include "game/ui/MainPanel.h"
 #include "tests/game/fusion/FusionScene.h"
 
@@ -117,6 +118,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{"NoneWithin100", {0}, 150, 150, false, true, false},
                       SnapCase{"Exactly100AwayIsTooFar", {0}, 100, 100, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The strip in the middle: creatures wait off both edges. Asked for one side,
+// the other reads false whatever waits there.
+TEST_F(PropSliderTest, WaitingCreaturesLooksOnlyAtTheSidesAskedFor) {
+  buildWith({-3, 0, 3});
+  placeStrip(0);
+  struct Case {
+    bool askLeft, askRight, left, right;
+  };
+  for (const Case c : {Case{true, true, true, true}, Case{true, false, true, false}, Case{false, true, false, true},
+                       Case{false, false, false, false}}) {
+    const slidearrows::Waiting w = slidearrows::WaitingCreatures(*f.selectProp, *f.camera, c.askLeft, c.askRight);
+    EXPECT_EQ(w.left, c.left) << c.askLeft << c.askRight;
+    EXPECT_EQ(w.right, c.right) << c.askLeft << c.askRight;
+  }
+  placeStrip(-3);  // the first stop: the creatures on the right are in view
+  const slidearrows::Waiting w = slidearrows::WaitingCreatures(*f.selectProp, *f.camera);
+  EXPECT_TRUE(w.left);
+  EXPECT_FALSE(w.right);
+}
 
 class HalfScreenDragTest : public PropSliderTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
