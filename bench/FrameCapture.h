@@ -37,9 +37,15 @@ class CaptureDevice final : public cf::RenderDevice {
 
   bool sceneHeld() const override { return device_.sceneHeld(); }
 
-  /// Sends the last frame's calls again, beginFrame to endFrame (no swap).
-  void replay() {
-    for (const Command& c : frame_) std::visit([this](const auto& cmd) { send(cmd); }, c);
+  /// What a replay may leave out, to see what each part of a frame costs.
+  enum Layer : unsigned { kScene3d = 1, kPlain2d = 2, kTextured2d = 4, kText = 8 };
+
+  /// Sends the last frame's calls again, beginFrame to endFrame (no swap),
+  /// without the layers in `without` (the scene target is cleared and stretched all
+  /// the same).
+  void replay(unsigned without = 0) {
+    for (const Command& c : frame_)
+      if ((layerOf(c) & without) == 0) std::visit([this](const auto& cmd) { send(cmd); }, c);
   }
   std::size_t recordedCalls() const { return frame_.size(); }
 
@@ -84,6 +90,14 @@ class CaptureDevice final : public cf::RenderDevice {
   struct TextCall { const cf::Font* font; std::string text; glm::vec2 origin; float size; glm::vec4 colour; cf::FontAlign align; };
   using Command = std::variant<Begin, End, Camera, cf::Lighting, Sky, Meshes, Outlines, Billboards, RectCall, TextCall>;
 
+  static unsigned layerOf(const Command& c) {
+    if (std::holds_alternative<Sky>(c) || std::holds_alternative<Meshes>(c) || std::holds_alternative<Outlines>(c) ||
+        std::holds_alternative<Billboards>(c))
+      return kScene3d;
+    if (const auto* r = std::get_if<RectCall>(&c)) return r->texture == nullptr || r->texture->empty() ? kPlain2d : kTextured2d;
+    if (std::holds_alternative<TextCall>(c)) return kText;
+    return 0;
+  }
   template <class C> void record(C c) { frame_.emplace_back(std::move(c)); }
   template <class C> void sendRecorded(C c) {
     send(c);

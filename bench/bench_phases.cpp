@@ -11,11 +11,14 @@
 // replay's side by side, in the same run; then frames that only stretch the
 // kept scene over the drawable (stretchOnly), the least a frame costs there.
 //
-//   bench_phases [--level N] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N] [--dynamic]
+//   bench_phases [--level N] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N] [--dynamic] [--layers]
 // prints one JSON object per level on stdout. --scene-pixels sets the 3D
 // scene's pixel budget (0: always full size) to compare with the default;
 // --frames stops after that many timed frames; --dynamic lets the scene's
-// scale follow the frame times, as on screen (the scales used are reported).
+// scale follow the frame times, as on screen (the scales used are reported);
+// --layers replays every frame four more times, each without one part (the
+// 3D, the plain 2D, the textured 2D, the text), and gives each phase's median
+// of those beside the whole replay's: what each part costs is the difference.
 // Target: p95 at most 16.7 ms in every phase.
 #include <GLES3/gl3.h>
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,7 +64,12 @@ struct Args {
   double scenePixels = cf::SceneRenderer::kScenePixelBudget;
   int frames = 1 << 30;
   bool dynamic = false;
+  bool layers = false;
 };
+
+using Layer = bench::CaptureDevice::Layer;
+const Layer kLayers[] = {Layer::kScene3d, Layer::kPlain2d, Layer::kTextured2d, Layer::kText};
+const char* const kLayerNames[] = {"no3d", "noPlain2d", "noTextured2d", "noText"};
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -75,6 +84,7 @@ double finish(cf::RenderDevice& device) {
 
 struct Series {
   std::vector<double> game, replay, triangles;
+  std::vector<double> without[std::size(kLayers)];  // replays without each layer (--layers)
 };
 
 std::string figures(std::vector<double> ms) {
@@ -187,11 +197,19 @@ bool playLevel(int level, const Args& args) {
     capture.replay();
     finish(device);
     const double replayMs = msSince(replayStart);
+    double withoutMs[std::size(kLayers)] = {};
+    for (std::size_t k = 0; args.layers && k < std::size(kLayers); ++k) {
+      const auto layerStart = Clock::now();
+      capture.replay(kLayers[k]);
+      finish(device);
+      withoutMs[k] = msSince(layerStart);
+    }
     // Frames before the level shows travel there; the first frames pay the uploads.
     if (phase == nullptr || bot.stage() == Bot::Stage::Boot || bot.stage() == Bot::Stage::GoToLevel) continue;
     phases[phase].game.push_back(gameMs);
     phases[phase].replay.push_back(replayMs);
     phases[phase].triangles.push_back(double(capture.stats().triangles));
+    for (std::size_t k = 0; args.layers && k < std::size(kLayers); ++k) phases[phase].without[k].push_back(withoutMs[k]);
     all.game.push_back(gameMs);
     scales.push_back(capture.stats().sceneSize.y / double(args.height));
     all.replay.push_back(replayMs);
@@ -209,9 +227,15 @@ bool playLevel(int level, const Args& args) {
     if (it == phases.end()) continue;
     const Series& s = it->second;
     const double floor = p95Of(s.replay);
-    std::printf("%s\"%s\": {\"game\": %s, \"replay\": %s, \"p95_ratio\": %.2f, \"triangles\": %.0f}", first ? "" : ", ",
+    std::printf("%s\"%s\": {\"game\": %s, \"replay\": %s, \"p95_ratio\": %.2f, \"triangles\": %.0f", first ? "" : ", ",
                 name, figures(s.game).c_str(), figures(s.replay).c_str(), floor > 0 ? p95Of(s.game) / floor : 0.0,
                 medianOf(s.triangles));
+    if (args.layers) {
+      std::printf(", \"layers\": {\"replay\": %.2f", medianOf(s.replay));
+      for (std::size_t k = 0; k < std::size(kLayers); ++k) std::printf(", \"%s\": %.2f", kLayerNames[k], medianOf(s.without[k]));
+      std::printf("}");
+    }
+    std::printf("}");
     first = false;
   }
   std::printf("}, \"all\": {\"game\": %s, \"replay\": %s}, \"sceneScale\": %s, \"stretchOnly\": %s}\n",
@@ -237,6 +261,9 @@ bool parse(int argc, char** argv, Args& a) {
     } else if (arg == "--dynamic") {
       a.dynamic = true;
       continue;
+    } else if (arg == "--layers") {
+      a.layers = true;
+      continue;
     } else {
       return false;
     }
@@ -253,7 +280,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, args)) {
     std::fprintf(stderr,
                  "usage: bench_phases [--level 1..%d] [--size WxH] [--hold FRAMES] [--scene-pixels P] [--frames N] "
-                 "[--dynamic]\n",
+                 "[--dynamic] [--layers]\n",
                  kLevels);
     return 2;
   }

@@ -156,7 +156,10 @@ float SceneRenderer::sceneScale(glm::ivec2 drawable) {
     // A new size starts again from its budget.
     DynamicResolution::Settings settings = *dynamicSettings_;
     settings.floor = std::max(settings.floor, std::max(fixed * 0.5f, RenderDevice::kMinSceneScale));
-    settings.ceiling = 1.0f;
+    // Never above the budget: a scale that crept up over a cheap stretch of play
+    // (the challenge) overran as soon as a dearer one began (the coin flight),
+    // for as many frames as the way down takes.
+    settings.ceiling = fixed;
     dynamic_.emplace(fixed, settings);
     dynamicFor_ = drawable;
   }

@@ -78,7 +78,7 @@ class SceneRenderer {
 
   /// From now on the scene's scale follows the frame times given to frameTook
   /// (on screen; headless runs and shots keep the fixed one): it starts at the
-  /// pixel budget's scale and stays between half of it and full size.
+  /// pixel budget's scale and stays between half of it and the budget's own.
   void enableDynamicResolution(const DynamicResolution::Settings& settings = {});
   /// How long the last frame took from render() to being shown. Frames whose
   /// world was kept under a panel say nothing about drawing it and are skipped.

@@ -19,6 +19,11 @@ constexpr std::size_t kUiQuads = 2048;          // per batch; indices fit 16 bit
 constexpr std::uint64_t kIdleFrames = 600;      // GPU copies unused this long are freed
 constexpr std::uint64_t kSweepEvery = 120;
 constexpr std::int64_t kFlushTriangles = 12000;
+// The UI's images (the font, the shapes, the sprites) are made for a full-HD
+// phone: on a drawable whose shorter side is at least this they are drawn at
+// about their own size or larger, where mipmaps would only cost a software
+// rasteriser a level of detail and a second filtered fetch a pixel.
+constexpr int kUiImagesFullSize = 1080;
 
 void setColour(GLint location, glm::vec4 c) { glUniform4fv(location, 1, glm::value_ptr(c)); }
 void setVec3(GLint location, glm::vec3 v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
@@ -48,6 +53,8 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   bgra_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
   uiRects_ = !drawableHasDepth_;
+  const glm::ivec2 drawable = context_->drawableSize();
+  uiMipmaps_ = std::min(drawable.x, drawable.y) < kUiImagesFullSize;
   using namespace shaders;
   lit_ = std::make_unique<GlProgram>("lit", kLitColourVertex, kLitColourFragment);
   ui_ = std::make_unique<GlProgram>("ui", uiRects_ ? kUiRectVertex : kUiVertex, uiRects_ ? kUiRectFragment : kUiFragment);
@@ -516,7 +523,9 @@ void GlDevice::doDrawRect(const Rect& rect, glm::vec4 colour, const Image* textu
   // A plain quad goes to the program that fetches no texel, once that has its
   // variant; until then it samples white with the textured quads' one.
   const bool plain = texture == nullptr || texture->empty();
-  const GLuint glTexture = !plain ? textures_.get(texture, frame()) : plainUiReady_ ? 0 : textures_.get(&uiWhite_, frame());
+  const GLuint glTexture = !plain    ? textures_.get(texture, frame(), uiMipmaps_)
+                           : plainUiReady_ ? 0
+                                          : textures_.get(&uiWhite_, frame(), uiMipmaps_);
   pushQuad(glTexture, {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height},
            {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, colour);
 }
@@ -525,7 +534,7 @@ void GlDevice::doDrawText(const Font& font, std::string_view utf8, glm::vec2 ori
                           FontAlign align) {
   glyphs_.clear();
   font.layout(utf8, origin, size, align, glyphs_);
-  const GLuint atlas = textures_.get(&font.atlas(), frame());
+  const GLuint atlas = textures_.get(&font.atlas(), frame(), uiMipmaps_);
   for (const GlyphQuad& g : glyphs_) pushQuad(atlas, g.min, g.max, g.uvMin, g.uvMax, colour);
 }
 
@@ -608,7 +617,7 @@ bool GlDevice::compileAhead(float sceneScale) {
   switch (compiledAhead_++) {
     case 0: compileVariant(*lit_, State::Opaque, Shape::Mesh, scaled); return true;  // outlines too
     case 1:
-      texture(textures_.get(&uiWhite_, frame()));
+      texture(textures_.get(&uiWhite_, frame(), uiMipmaps_));
       compileVariant(*ui_, State::Ui, Shape::Quad, false);
       return true;
     case 2: compileVariant(*lit_, State::Transparent, Shape::Mesh, scaled); return true;

@@ -129,6 +129,7 @@ class GlDevice final : public RenderDevice {
   // 2D quads interpolate their colour, so llvmpipe bins them as rectangles
   // (on a drawable without depth, where its scanline path is open).
   bool uiRects_ = false;
+  bool uiMipmaps_ = true;  // UI images sampled through their mipmaps (small drawables)
   glm::ivec2 sceneTargetSize_{0};
   std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
   bool mirrored_ = false;   // the view flips handedness
@@ -147,7 +148,7 @@ class GlDevice final : public RenderDevice {
   // state, so that it costs a software GL no variant of its own.
   Mesh sky_;
   Mesh nothing_;    // one triangle of no area: what compileAhead draws
-  Image uiWhite_;   // mipmapped like the UI atlases: plain quads sample it until their own variant is compiled
+  Image uiWhite_;   // sampled like the UI atlases: plain quads sample it until their own variant is compiled
   bool plainUiReady_ = false;
   int compiledAhead_ = 0;  // steps of compileAhead taken
   static constexpr int kFirstFrameSteps = 4;  // its first steps: what a first frame draws with

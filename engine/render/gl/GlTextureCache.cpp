@@ -49,11 +49,16 @@ GlTextureCache::~GlTextureCache() {
   glDeleteTextures(1, &white_);
 }
 
-GLuint GlTextureCache::get(const Image* image, std::uint64_t frame) {
+GLuint GlTextureCache::get(const Image* image, std::uint64_t frame, bool mipmaps) {
   if (image == nullptr || image->empty()) return white_;
   Entry& entry = entries_[image->id()];
   if (entry.texture == 0) glGenTextures(1, &entry.texture);
   if (entry.version != image->version()) upload(entry, *image);
+  if (entry.mipmaps != mipmaps) {
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    setSampling(mipmaps);
+    entry.mipmaps = mipmaps;
+  }
   entry.lastFrame = frame;
   return entry.texture;
 }
@@ -72,7 +77,7 @@ void GlTextureCache::upload(Entry& entry, const Image& image) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                flipped_.data());
   uploadMipmaps(image.width(), image.height());
-  setSampling(true);
+  setSampling(entry.mipmaps);
   entry.version = image.version();
 }
 

@@ -18,8 +18,9 @@ class GlTextureCache {
   GlTextureCache(const GlTextureCache&) = delete;
   GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-  /// The texture for image (1x1 white for null or empty images).
-  GLuint get(const Image* image, std::uint64_t frame);
+  /// The texture for image (1x1 white for null or empty images), sampled through
+  /// its mipmaps or, when `mipmaps` is false, from its full-size level alone.
+  GLuint get(const Image* image, std::uint64_t frame, bool mipmaps = true);
   GLuint white() const { return white_; }
   /// Frees textures unused for `idleFrames` frames.
   void sweep(std::uint64_t frame, std::uint64_t idleFrames);
@@ -30,6 +31,7 @@ class GlTextureCache {
     GLuint texture = 0;
     std::uint32_t version = 0;
     std::uint64_t lastFrame = 0;
+    bool mipmaps = true;  // as sampled now
   };
   void upload(Entry& entry, const Image& image);
   void uploadMipmaps(int width, int height);

@@ -221,8 +221,9 @@ void main() {
   "  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);\n" \
   "}\n"
 // Textured quads must stay off llvmpipe's scanline path, where Mesa 22.3 draws
-// this shader blank: their lowp sampler and their RGBA mipmapped images each
-// keep it off, and in a bin of rectangles they are shaded per pixel as before.
+// this shader blank: their lowp sampler and their RGBA images each keep it off
+// (mipmaps too, on drawables that sample them), and in a bin of rectangles
+// they are shaded per pixel as before.
 #define CF_UI_FRAGMENT(COLOUR) \
   "#version 300 es\n" \
   "precision mediump float;\n" \

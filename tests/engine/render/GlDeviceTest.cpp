@@ -307,6 +307,44 @@ TEST_F(GlDeviceTest, DrawableWithoutDepthDrawsTheSceneThroughItsTarget) {
   EXPECT_EQ(differing, 0);
 }
 
+// On a full-HD drawable the UI's images are drawn about their own size or
+// larger and sampled from their full-size level alone: a picture shrunk to one
+// pixel shows its middle, not the mean of all of it. Drawn big they keep their
+// colours (no swap, nothing blank), through the scene target as on screen.
+TEST_F(GlDeviceTest, FullHdDrawableSamplesUiImagesAtFullSize) {
+  std::vector<std::uint8_t> dark(8 * 8 * 4, 0);
+  for (int y = 3; y <= 4; ++y)
+    for (int x = 3; x <= 4; ++x) std::fill_n(dark.begin() + (y * 8 + x) * 4, 3, std::uint8_t(255));
+  for (std::size_t i = 3; i < dark.size(); i += 4) dark[i] = 255;
+  const Image middle(8, 8, std::move(dark));
+  const Image picture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  const auto shrunk = [&](int width, int height) {
+    GlContextOptions options;
+    options.width = width;
+    options.height = height;
+    options.offscreen = true;
+    options.depth = false;
+    device.reset();
+    device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
+    device->setSceneScale(0.5f);
+    device->beginFrame();
+    device->drawSky(kTop, kBottom);
+    device->drawRect({0, 0, 1, 1}, glm::vec4(1), &middle);
+    device->drawRect({100, 100, 64, 64}, glm::vec4(1), &picture);
+    device->endFrame();
+    device->readPixels(pixels);
+    const auto pixel = [&](int x, int y) {
+      const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+      return glm::ivec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]);
+    };
+    EXPECT_TRUE(near(pixel(104, 160), {255, 0, 0, 255}, 6)) << glm::to_string(pixel(104, 160));
+    EXPECT_TRUE(near(pixel(104, 104), {0, 0, 255, 255}, 6)) << glm::to_string(pixel(104, 104));
+    return pixel(0, 0).r;
+  };
+  EXPECT_GT(shrunk(1080, 1200), 200) << "full HD: the full-size level";
+  EXPECT_LT(shrunk(540, 960), 60) << "smaller: the mipmaps' mean";
+}
+
 // Compiling ahead draws nothing anyone sees, at either scale, and plain quads
 // look the same, but for a step of rounding, before their own program is
 // ready (they sample white meanwhile) and after.

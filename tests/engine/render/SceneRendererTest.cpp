@@ -469,7 +469,7 @@ TEST_F(SceneRendererTest, CoarserStandInsFollowTheScenesOwnPixels) {
 }
 
 // The scale follows frame times only when asked to (on screen), within half
-// the budget's scale and full size.
+// the budget's scale and the budget's own.
 TEST_F(SceneRendererTest, DynamicSceneScaleFollowsFrameTimesOnlyWhenEnabled) {
   NullDevice null({1080, 1920});
   SceneRenderer renderer(rt, null);
@@ -494,7 +494,21 @@ TEST_F(SceneRendererTest, DynamicSceneScaleFollowsFrameTimesOnlyWhenEnabled) {
     renderer.frameTook(0.001);
     renderer.render();
   }
-  EXPECT_FLOAT_EQ(null.sceneScale(), 1.0f) << "fast frames: up to full size";
+  EXPECT_FLOAT_EQ(null.sceneScale(), 0.5f) << "fast frames: back up to the budget, never above it";
+
+  NullDevice small({540, 960});
+  SceneRenderer within(rt, small);
+  within.enableDynamicResolution();
+  for (int i = 0; i < 300; ++i) {
+    within.frameTook(small.sceneScale() * small.sceneScale());
+    within.render();
+  }
+  EXPECT_FLOAT_EQ(small.sceneScale(), 0.5f) << "a drawable within the budget: down to half size";
+  for (int i = 0; i < 5000; ++i) {
+    within.frameTook(0.001);
+    within.render();
+  }
+  EXPECT_FLOAT_EQ(small.sceneScale(), 1.0f) << "and up to full size";
 }
 
 // Copies of one mesh in one material share a call; calls go nearest first.
