@@ -7,6 +7,9 @@
 
 #include <GLES2/gl2ext.h>
 #include <glm/gtc/type_ptr.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#endif
 
 #include "engine/io/Log.h"
 #include "engine/render/gl/Shaders.h"
@@ -47,11 +50,19 @@ void forEachRun(std::span<const Instance> instances, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context)
     : context_(std::move(context)), uiWhite_(2, 2, glm::u8vec4(255)) {
   context_->makeCurrent();
+#ifdef __EMSCRIPTEN__
+  // From the context's attributes: a GL query would wait for the browser's GPU process. WebGL has no BGRA textures.
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_get_context_attributes(emscripten_webgl_get_current_context(), &attributes);
+  drawableHasDepth_ = attributes.depth;
+  bgra_ = false;
+#else
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
   drawableHasDepth_ = depthBits > 0;
   const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   bgra_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+#endif
   uiRects_ = !drawableHasDepth_;
   const glm::ivec2 drawable = context_->drawableSize();
   uiMipmaps_ = std::min(drawable.x, drawable.y) < kUiImagesFullSize;
@@ -76,6 +87,11 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   glVertexAttrib2f(kUv, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
   viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+#ifdef __EMSCRIPTEN__
+  // The browser sends GL commands to its GPU process only at a query or at the end of a task, and
+  // the start is one long task: sent now, the programs compile there while the data loads.
+  glFlush();
+#endif
 }
 
 GlDevice::~GlDevice() {
@@ -151,6 +167,10 @@ void GlDevice::createUiBuffers() {
 
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
+  // Whether the programs linked is read before the frame's first draw (a no-op once read): in a
+  // browser, read after a draw it would also wait for the GPU process to build that draw's pipeline.
+  lit_->id();
+  ui_->id();
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
   // A frame that may be held is drawn through the scene target even at full size, so the next can keep
   // it; so is every frame when the drawable has no depth buffer.

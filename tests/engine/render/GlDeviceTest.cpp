@@ -428,5 +428,34 @@ TEST_F(GlDeviceTest, UnusedGpuCopiesAreFreed) {
   EXPECT_EQ(device->cachedMeshes(), 0u);
 }
 
+
+// A program that is broken says which program and which step, with the compiler's log.
+TEST_F(GlDeviceTest, ABrokenProgramThrowsNamingItAndTheStep) {
+  const char* vertex = "#version 300 es\nin vec4 aPosition; out vec2 vUv;\nvoid main() { vUv = aPosition.xy; gl_Position = aPosition; }\n";
+  const char* fragment = "#version 300 es\nprecision mediump float; in vec2 vUv; out vec4 colour;\nvoid main() { colour = vec4(vUv, 0.0, 1.0); }\n";
+  // Reads a varying the vertex shader never writes: both compile, the link fails.
+  const char* unmatched = "#version 300 es\nprecision mediump float; in vec3 vMissing; out vec4 colour;\nvoid main() { colour = vec4(vMissing, 1.0); }\n";
+  const char* broken = "#version 300 es\nvoid main() { this is not GLSL; }\n";
+  const struct {
+    const char* vertex;
+    const char* fragment;
+    const char* says;
+  } cases[] = {{broken, fragment, "test vertex shader does not compile"},
+               {vertex, broken, "test fragment shader does not compile"},
+               {vertex, unmatched, "test program does not link"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    try {
+      GlProgram program("test", c.vertex, c.fragment);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  GlProgram good("test", vertex, fragment);
+  EXPECT_NE(good.id(), 0u);
+  EXPECT_EQ(good.uniforms().texture, -1);
+}
+
 }  // namespace
 }  // namespace cf
