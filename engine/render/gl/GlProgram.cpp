@@ -78,11 +78,10 @@ void GlProgram::check() const {
 
 void GlProgram::findUniforms() const {
   auto at = [this](const char* uniformName) { return glGetUniformLocation(id_, uniformName); };
-  uniforms_ = {at("uModels"),      at("uWidths"),       at("uViewProjection"), at("uColour"),
-               at("uTexture"),     at("uLightDir"),     at("uLightColour"),    at("uAmbientSky"),
-               at("uAmbientGround"), at("uRimColour"),  at("uRimStrength"),    at("uCameraPos"),
-               at("uViewport"),    at("uRight"),          at("uUp"),
-               at("uRound")};
+  uniforms_ = {at("uViewProjection"), at("uColour"),      at("uTexture"),     at("uLightDir"),
+               at("uLightColour"),    at("uAmbientSky"),  at("uAmbientGround"), at("uRimColour"),
+               at("uRimStrength"),    at("uCameraPos"),   at("uViewport"),    at("uRight"),
+               at("uUp"),             at("uRound")};
   uniforms_.unlit = at("uUnlit");
   uniforms_.outline = at("uOutline");
   // Every sampler reads texture unit 0.

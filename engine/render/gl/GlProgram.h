@@ -7,7 +7,7 @@
 namespace cf {
 
 struct Uniforms {
-  GLint models = -1, widths = -1, viewProjection = -1;
+  GLint viewProjection = -1;
   GLint colour = -1, texture = -1;
   GLint lightDir = -1, lightColour = -1, ambientSky = -1, ambientGround = -1;
   GLint rimColour = -1, rimStrength = -1, cameraPos = -1;

@@ -133,8 +133,8 @@ TEST_F(GlDeviceTest, BrokenMeshIsSkippedNotDrawn) {
   EXPECT_TRUE(near(centre(), skyAt(kHeight / 2)));
 }
 
-// One call, more copies than a single instanced draw takes, one of them mirrored:
-// every copy is drawn, and the mirrored one is lit like the others.
+// One call with many copies, one of them mirrored (a run of its own): every
+// copy is drawn where its own matrix puts it, and the mirrored one is lit like the others.
 TEST_F(GlDeviceTest, CopiesInOneCallAreAllDrawnAndMirroredOnesStayLit) {
   device->setCamera(glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0)),
                     glm::ortho(-3.2f, 3.2f, -4.8f, 4.8f, 0.1f, 50.0f));
@@ -187,6 +187,34 @@ TEST_F(GlDeviceTest, OutlineRingsTheSilhouette) {
   EXPECT_TRUE(near(at(edge + 1, kHeight / 2), bytes(red), 8)) << glm::to_string(at(edge + 1, kHeight / 2));
   EXPECT_FALSE(near(centre(), bytes(red), 40)) << "the hull must stay behind the mesh";
   EXPECT_TRUE(near(at(kWidth - 1, kHeight / 2), skyAt(kHeight / 2)));
+}
+
+// Each copy of an outlined mesh carries its own width, in one call or in
+// calls one after another (each call's copies must not see another's).
+TEST_F(GlDeviceTest, OutlineWidthsBelongToTheirCopies) {
+  device->setCamera(glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0)),
+                    glm::ortho(-3.2f, 3.2f, -4.8f, 4.8f, 0.1f, 50.0f));
+  const glm::vec4 red{1, 0, 0, 1};
+  const auto placed = [](float x, float y) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)); };
+  // How many pixels of the ring show right of a unit box at (x, y).
+  const auto ringRightOf = [&](float x, float y) {
+    const int row = int((y + 4.8f) / 9.6f * kHeight);
+    int column = int((x + 0.5f + 3.2f) / 6.4f * kWidth) + 1;  // just outside the box
+    int covered = 0;
+    for (; column < kWidth && near(at(column, row), bytes(red), 8); ++column) ++covered;
+    return covered;
+  };
+  const std::vector<OutlineInstance> together{{placed(-1.5f, 2.0f), 1.0f}, {placed(-1.5f, -2.0f), 6.0f}};
+  render([&] {
+    device->drawOutlines(box, together, red);
+    device->drawOutline(box, placed(1.5f, 2.0f), red, 6.0f);
+    device->drawOutline(box, placed(1.5f, -2.0f), red, 1.0f);
+  });
+  // A box's corners are pushed out diagonally: about 0.7 of the width shows beside an edge.
+  EXPECT_LE(ringRightOf(-1.5f, 2.0f), 1);
+  EXPECT_GE(ringRightOf(-1.5f, -2.0f), 3);
+  EXPECT_GE(ringRightOf(1.5f, 2.0f), 3);
+  EXPECT_LE(ringRightOf(1.5f, -2.0f), 1);
 }
 
 TEST_F(GlDeviceTest, BillboardsAreSoftRoundAndAdditiveAddsUp) {
