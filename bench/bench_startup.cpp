@@ -20,13 +20,16 @@
 // the time runs from the spawn to that byte. The kinds of child take turns, so
 // that all of them see the same machine; CF_STARTUP_BEFORE=PATH times an older
 // build's children (the same protocol) in the same turns, for a before and
-// after. Targets: the game at most 1.5 times the bare context warm, at most 3
-// times cold.
+// after. Every child runs with bench/startup_cores.c preloaded, so that Mesa
+// keeps its threads on the cores the run is pinned to (CF_STARTUP_ANY_CORE
+// lets it roam). Targets: the game at most 1.5 times the bare context warm, at
+// most 3 times cold.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +63,7 @@ constexpr int kRuns = 21;
 
 std::string gSelf;    // this program's path
 std::string gBefore;  // CF_STARTUP_BEFORE: an older build of this program, timed beside it
+std::string gPreload;  // LD_PRELOAD=... for the children: Mesa's threads kept on our cores (bench/startup_cores.c)
 std::vector<std::string> gLines;  // the summary, printed last
 
 cf::GlContextOptions offscreen() { return cf::GlContextOptions::offscreenOf(kWidth, kHeight); }
@@ -121,19 +125,37 @@ void main() { fragColour = vec4(1.0, 0.5, 0.2, 1.0); }
   return 0;
 }
 
-// With CF_STARTUP_TRACE set, the child prints how long each stage took.
+// With CF_STARTUP_TRACE set, the child prints how long each stage took, and
+// the main thread's CPU time in it (which other processes on the same cores
+// do not inflate as they do the wall time).
 class Stages {
  public:
-  explicit Stages(bool on = std::getenv("CF_STARTUP_TRACE") != nullptr) : on_(on), last_(std::chrono::steady_clock::now()) {}
+  explicit Stages(bool on = std::getenv("CF_STARTUP_TRACE") != nullptr)
+      : on_(on), last_(std::chrono::steady_clock::now()), lastCpu_(threadCpuMs()) {}
   void mark(const char* stage) {
     const auto now = std::chrono::steady_clock::now();
-    if (on_) std::fprintf(stderr, "%-22s %7.1f ms\n", stage, std::chrono::duration<double, std::milli>(now - last_).count());
+    const double cpu = threadCpuMs();
+    if (on_)
+      std::fprintf(stderr, "%-22s %7.1f ms (cpu %5.1f)\n", stage,
+                   std::chrono::duration<double, std::milli>(now - last_).count(), cpu - lastCpu_);
     last_ = now;
+    lastCpu_ = cpu;
+  }
+  /// The main thread's CPU time since the process started.
+  void total() const {
+    if (on_) std::fprintf(stderr, "%-22s         (cpu %5.1f)\n", "main thread in all", threadCpuMs());
   }
 
  private:
+  static double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  }
+
   bool on_;
   std::chrono::steady_clock::time_point last_;
+  double lastCpu_;
 };
 
 // As the game's window starts: fonts and UI shapes on a worker while the context starts.
@@ -202,6 +224,7 @@ int childGame() {
   window->present();
   glFinish();
   stages.mark("present and finish");
+  stages.total();
   signalFirstFrame();  // play opens the sound card only now
   return 0;
 }
@@ -237,8 +260,10 @@ double spawnAndTime(const std::string& program, const char* mode, bool cold = fa
   char* argv[] = {path.data(), arg.data(), nullptr};
   std::vector<char*> env;
   std::string noCache = "MESA_SHADER_CACHE_DISABLE=true";
-  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 || gPreload.empty()) env.push_back(*e);
   if (cold) env.push_back(noCache.data());
+  if (!gPreload.empty()) env.push_back(gPreload.data());
   env.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
@@ -329,6 +354,11 @@ int main(int argc, char** argv) {
   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
   if (const char* before = std::getenv("CF_STARTUP_BEFORE")) gBefore = before;
+  // CF_STARTUP_ANY_CORE lets Mesa move the children's threads to any core, as it does by itself.
+  if (std::getenv("CF_STARTUP_ANY_CORE") == nullptr) {
+    const char* others = std::getenv("LD_PRELOAD");
+    gPreload = std::string("LD_PRELOAD=") + CF_STARTUP_CORES + (others && *others ? std::string(" ") + others : "");
+  }
   // The children's saved settings: one folder for the whole run, made by the first child.
   char dataDir[] = "/tmp/cf-startup-XXXXXX";
   if (mkdtemp(dataDir) == nullptr) {

@@ -8,7 +8,7 @@ endif()
 
 # Only the header-only libraries' folders, never the host's /usr/include itself.
 set(CF_WEB_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
-foreach(dir glm nlohmann spdlog fmt stb)
+foreach(dir glm nlohmann spdlog fmt stb fast_float)
   if(NOT EXISTS "${CF_WEB_HEADERS}/${dir}")
     file(MAKE_DIRECTORY "${CF_WEB_HEADERS}")
     file(CREATE_LINK "/usr/include/${dir}" "${CF_WEB_HEADERS}/${dir}" SYMBOLIC)
@@ -78,9 +78,15 @@ find_program(CF_NODE NAMES node nodejs REQUIRED)
 # The page's program, and the same program for node (critter-fusion-node.js,
 # reading the real file system), whose simulate runs are compared with the
 # desktop build's: the same game must play the same on both.
+# Every strtod (the JSON data's numbers) through fast_float (web/FastStrtod.cpp), on the
+# page and in the node program that checks it plays the same.
+set(CF_WEB_STRTOD "${CMAKE_CURRENT_SOURCE_DIR}/web/FastStrtod.cpp")
 function(cf_web_page target)
+  target_sources(${target} PRIVATE "${CF_WEB_STRTOD}")
+  target_link_options(${target} PRIVATE "-Wl,--wrap=strtod")
   get_target_property(sources ${target} SOURCES)
   add_executable(${target}-node ${sources})
+  target_link_options(${target}-node PRIVATE "-Wl,--wrap=strtod")
   target_compile_options(${target}-node PRIVATE ${CF_WARNINGS})
   target_link_libraries(${target}-node PRIVATE cf_all)
   target_compile_definitions(${target}-node PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)

@@ -170,7 +170,7 @@ std::shared_ptr<AudioClip> makeClip(std::string name, std::vector<float> samples
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->channels = channels;
-  clip->samples = std::move(samples);
+  clip->samples.assign(samples.begin(), samples.end());
   return clip;
 }
 
@@ -205,7 +205,7 @@ std::shared_ptr<AudioClip> loadOggClip(const std::filesystem::path& file, const 
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->channels = channels;
-  clip->samples.assign(size_t(frames) * size_t(channels), 0.0f);
+  clip->samples.resize(size_t(frames) * size_t(channels));  // written as it decodes
   clip->ready_.store(0, std::memory_order_relaxed);
   clip->decoder_ = std::move(decoder);
   std::erase_if(pending(), [](const std::weak_ptr<AudioClip>& c) { return c.expired(); });

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,23 @@ void finishPendingClips();
 /// name, with the reason. A clip's decoder is set up at its first decoded frame.
 std::vector<std::pair<std::string, std::string>> undecodableClips();
 
+/// Makes a vector's new elements without clearing them: a clip's samples are each
+/// written by its decoder before they count as ready, and clearing megabytes of
+/// them first (the memory's first touch) was a good part of the start in a browser.
+template <class T, class A = std::allocator<T>>
+struct UnclearedAllocator : A {
+  template <class U> struct rebind {
+    using other = UnclearedAllocator<U, typename std::allocator_traits<A>::template rebind_alloc<U>>;
+  };
+  using A::A;
+  template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args> void construct(U* p, Args&&... args) {
+    std::allocator_traits<A>::construct(static_cast<A&>(*this), p, std::forward<Args>(args)...);
+  }
+};
+
 struct AudioClip {
   AudioClip();
   ~AudioClip();
@@ -50,7 +69,9 @@ struct AudioClip {
 
   std::string name;
   int channels = 1;            ///< 1 or 2
-  std::vector<float> samples;  ///< interleaved, at kMixRate; the whole clip's size from the start
+  /// Interleaved, at kMixRate; the whole clip's size from the start, and only the
+  /// frames readyFrames() counts hold their sound yet (the rest is not even cleared).
+  std::vector<float, UnclearedAllocator<float>> samples;
 
   size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
   double seconds() const;

@@ -36,9 +36,12 @@ std::optional<std::string> Files::read(const fs::path& file) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
   if (!in) return std::nullopt;
   std::string bytes;
-  // The size is a hint: a file that changes meanwhile is read to its real end.
-  const auto size = fs::file_size(file, ec);
-  bytes.resize(ec ? 0 : size_t(size));
+  // The size is a hint: a file that changes meanwhile is read to its real end. Asked of the
+  // open file rather than by its path again, which costs a lookup of every folder on it in a browser.
+  long size = -1;
+  if (std::fseek(in.get(), 0, SEEK_END) == 0) size = std::ftell(in.get());
+  if (std::fseek(in.get(), 0, SEEK_SET) != 0) return std::nullopt;
+  bytes.resize(size > 0 ? size_t(size) : 0);
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in.get()));
   char more[4096];
   for (size_t got; (got = std::fread(more, 1, sizeof more, in.get())) > 0;) bytes.append(more, got);

@@ -50,8 +50,20 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+/// Bullet's pools for contacts and pair algorithms. Its default of 4096 each is megabytes that
+/// Debian's Bullet clears at the start, a cost the page's start feels (the game never
+/// has that many pairs; past a pool, Bullet allocates from the heap).
+inline btDefaultCollisionConstructionInfo collisionPools() {
+  btDefaultCollisionConstructionInfo info;
+#ifdef __EMSCRIPTEN__
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+#endif
+  return info;
+}
+
 struct Physics::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{collisionPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -43,9 +43,17 @@ double DynamicResolution::slowest(int frames) const { return quantile(frames, 1.
 
 bool DynamicResolution::keptStep(double typical) {
   const float from = std::exchange(stepFrom_, 0.0f);
-  const double share = double(scale_) * double(scale_) / (double(from) * double(from));
-  const double expected = stepFromTime_ * (1.0 - share), gained = stepFromTime_ - typical;
-  if (gained >= 0.5 * expected) return true;
+  // The two times as a part that does not follow the scale plus one that
+  // follows the scene's pixels, whose cost at full size is `perPixels`.
+  const double before = double(from) * double(from), after = double(scale_) * double(scale_);
+  const double perPixels = (stepFromTime_ - typical) / (before - after);
+  const double fixedPart = stepFromTime_ - perPixels * before;
+  const double atLowest = double(lowest()) * double(lowest());
+  // Kept when the pixels were at least half the frame, or when fewer of them,
+  // down to the lowest scale, would bring it within the target (at 1080x2340
+  // the scene's pixels are a third of a frame, the rest the 2D and the stretch).
+  if (perPixels * before >= 0.5 * stepFromTime_) return true;
+  if (perPixels > 0.0 && fixedPart + perPixels * atLowest < settings_.targetSeconds) return true;
   holdAt_ = from;
   holdLeft_ = settings_.holdFrames;
   setScale(from);

@@ -11,6 +11,8 @@
 // A step down that bought less than half the time its share of pixels should
 // have is taken back, and the scale is held there for a while: then the frame
 // is not bound by the scene's pixels, and a coarser scene would only look worse.
+// Unless what it bought says that going on down would bring frames within the
+// target: then the pixels are a smaller share of the frame, but the one that counts.
 //
 // Fed only by measured times, so headless runs and shots, which keep a fixed
 // scale, stay reproducible.

@@ -69,8 +69,11 @@ GlContext::GlContext(const GlContextOptions& options) : offscreen_(options.offsc
   }
   const bool wantsVsync = options.vsync && !options.offscreen;
   vsync_ = SDL_GL_SetSwapInterval(wantsVsync ? 1 : 0) == 0 && wantsVsync;
+#ifndef __EMSCRIPTEN__
+  // Not in a browser, where each string is a wait for its GPU process (and the browser names its GL itself).
   log::debugf("GL context: {} on {} ({}x{} px)", versionString(), rendererString(), drawableSize().x,
               drawableSize().y);
+#endif
 }
 
 GlContext::~GlContext() {

@@ -7,6 +7,9 @@
 
 #include <GLES2/gl2ext.h>
 #include <glm/gtc/type_ptr.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#endif
 
 #include "engine/io/Log.h"
 #include "engine/math/Math.h"
@@ -29,15 +32,14 @@ constexpr int kUiImagesFullSize = 1080;
 void setColour(GLint location, glm::vec4 c) { glUniform4fv(location, 1, glm::value_ptr(c)); }
 void setVec3(GLint location, glm::vec3 v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
 
-// Runs of copies that share a winding, at most kMaxInstances long.
-template <class F>
-void forEachRun(std::span<const glm::mat4> models, F&& draw) {
-  for (std::size_t start = 0; start < models.size();) {
-    const bool mirrored = mirrors(models[start]);
+// Runs of copies that share a winding.
+template <class Instance, class F>
+void forEachRun(std::span<const Instance> instances, F&& draw) {
+  for (std::size_t start = 0; start < instances.size();) {
+    const bool mirrored = mirrors(instances[start].model);
     std::size_t end = start + 1;
-    while (end < models.size() && end - start < std::size_t(shaders::kMaxInstances) && mirrors(models[end]) == mirrored)
-      ++end;
-    draw(start, end - start);
+    while (end < instances.size() && mirrors(instances[end].model) == mirrored) ++end;
+    draw(instances.subspan(start, end - start));
     start = end;
   }
 }
@@ -47,11 +49,19 @@ void forEachRun(std::span<const glm::mat4> models, F&& draw) {
 GlDevice::GlDevice(std::unique_ptr<GlContext> context)
     : context_(std::move(context)), uiWhite_(2, 2, glm::u8vec4(255)) {
   context_->makeCurrent();
+#ifdef __EMSCRIPTEN__
+  // From the context's attributes: a GL query would wait for the browser's GPU process. WebGL has no BGRA textures.
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_get_context_attributes(emscripten_webgl_get_current_context(), &attributes);
+  drawableHasDepth_ = attributes.depth;
+  bgra_ = false;
+#else
   GLint depthBits = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depthBits);
   drawableHasDepth_ = depthBits > 0;
   const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   bgra_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+#endif
   uiRects_ = !drawableHasDepth_;
   const glm::ivec2 drawable = context_->drawableSize();
   uiMipmaps_ = std::min(drawable.x, drawable.y) < kUiImagesFullSize;
@@ -76,6 +86,11 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   glVertexAttrib2f(kUv, 0.0f, 0.0f);
   uiBatch_.reserve(kUiQuads * 4);
   viewport_ = native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
+#ifdef __EMSCRIPTEN__
+  // The browser sends GL commands to its GPU process only at a query or at the end of a task, and
+  // the start is one long task: sent now, the programs compile there while the data loads.
+  glFlush();
+#endif
 }
 
 GlDevice::~GlDevice() {
@@ -83,8 +98,8 @@ GlDevice::~GlDevice() {
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteVertexArrays(1, &uiVao_);
-  const GLuint buffers[] = {particleCorners_, particleInstances_, uiVertices_, uiIndices_};
-  glDeleteBuffers(4, buffers);
+  const GLuint buffers[] = {particleCorners_, particleInstances_, uiVertices_, uiIndices_, instanceBuffer_};
+  glDeleteBuffers(5, buffers);
   glDeleteFramebuffers(1, &sceneFbo_);
   glDeleteTextures(1, &sceneColour_);
   glDeleteRenderbuffers(1, &sceneDepth_);
@@ -92,6 +107,7 @@ GlDevice::~GlDevice() {
 
 void GlDevice::createBuffers() {
   glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceBuffer_);
   createParticleBuffers();
   createUiBuffers();
 }
@@ -150,6 +166,10 @@ void GlDevice::createUiBuffers() {
 
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
+  // Whether the programs linked is read before the frame's first draw (a no-op once read): in a
+  // browser, read after a draw it would also wait for the GPU process to build that draw's pipeline.
+  lit_->id();
+  ui_->id();
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
   // A frame that may be held is drawn through the scene target even at full size, so the next can keep
   // it; so is every frame when the drawable has no depth buffer.
@@ -344,8 +364,30 @@ void GlDevice::setWinding(const glm::mat4& model) {
   }
 }
 
-void GlDevice::drawInstances(const GpuMesh& gpu, GLuint vao, int count) {
+// New storage for each draw (orphaning the last), so that no draw overwrites
+// what an earlier one reads, and the attributes always start at offset 0: at
+// other offsets Mesa lays them out differently, and llvmpipe builds a second
+// vertex variant (about 30 ms without a shader cache).
+void GlDevice::streamInstances(std::span<const Instance> instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size_bytes()), instances.data(), GL_STREAM_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  for (GLuint column = 0; column < 4; ++column) {
+    const GLuint location = shaders::kModel + column;
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+  }
+  glEnableVertexAttribArray(shaders::kWidth);
+  glVertexAttribDivisor(shaders::kWidth, 1);
+  glVertexAttribPointer(shaders::kWidth, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, width)));
+}
+
+void GlDevice::drawInstances(const GpuMesh& gpu, GLuint vao, std::span<const Instance> instances) {
   glBindVertexArray(vao);
+  streamInstances(instances);
+  const auto count = static_cast<GLsizei>(instances.size());
   glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
   // Hand finished work on: a software rasteriser's threads then fill pixels
   // while the rest of the frame is still being sent.
@@ -384,13 +426,13 @@ void GlDevice::doDrawSky(glm::vec4 top, glm::vec4 bottom) {
   glUniform1i(u.unlit, 1);
   glUniform1i(u.outline, 0);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix4fv(u.models, 1, GL_FALSE, glm::value_ptr(identity));
   setColour(u.colour, glm::vec4(1.0f));
   if (clockwise_) {  // the quad faces the screen whatever the view
     glFrontFace(GL_CCW);
     clockwise_ = false;
   }
-  drawInstances(*gpu, gpu->vao, 1);
+  const Instance one{identity, 0.0f};
+  drawInstances(*gpu, gpu->vao, std::span(&one, 1));
 }
 
 void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) {
@@ -413,10 +455,11 @@ void GlDevice::doDrawMeshes(const Mesh& mesh, const Material& material, std::spa
   glUniform1f(u.rimStrength, material.rimStrength);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.get(material.texture.get(), frame()));
-  forEachRun(models, [&](std::size_t first, std::size_t count) {
-    setWinding(models[first]);
-    glUniformMatrix4fv(u.models, static_cast<GLsizei>(count), GL_FALSE, glm::value_ptr(models[first]));
-    drawInstances(*gpu, gpu->vao, static_cast<int>(count));
+  instances_.clear();
+  for (const glm::mat4& model : models) instances_.push_back({model, 0.0f});
+  forEachRun(std::span<const Instance>(instances_), [&](std::span<const Instance> run) {
+    setWinding(run.front().model);
+    drawInstances(*gpu, gpu->vao, run);
   });
 }
 
@@ -431,19 +474,13 @@ void GlDevice::doDrawOutlines(const Mesh& mesh, std::span<const OutlineInstance>
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   glUniform2f(u.viewport, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y));
   setColour(u.colour, colour);
-  instanceModels_.clear();
-  instanceWidths_.clear();
+  instances_.clear();
   // Widths come in drawable pixels; a scaled scene has fewer.
   const float pixelScale = float(viewport_.y) / float(native_.y);
-  for (const OutlineInstance& i : instances) {
-    instanceModels_.push_back(i.model);
-    instanceWidths_.push_back(i.width * pixelScale);
-  }
-  forEachRun(instanceModels_, [&](std::size_t first, std::size_t count) {
-    setWinding(instanceModels_[first]);
-    glUniformMatrix4fv(u.models, static_cast<GLsizei>(count), GL_FALSE, glm::value_ptr(instanceModels_[first]));
-    glUniform1fv(u.widths, static_cast<GLsizei>(count), &instanceWidths_[first]);
-    drawInstances(*gpu, gpu->outlineVao, static_cast<int>(count));
+  for (const OutlineInstance& i : instances) instances_.push_back({i.model, i.width * pixelScale});
+  forEachRun(std::span<const Instance>(instances_), [&](std::span<const Instance> run) {
+    setWinding(run.front().model);
+    drawInstances(*gpu, gpu->outlineVao, run);
   });
 }
 
@@ -531,8 +568,8 @@ void GlDevice::compileVariant(const GlProgram& program, State state, Shape shape
   switch (shape) {
     case Shape::Mesh:
       if (const GpuMesh* gpu = meshes_.getWithSmoothNormals(nothing_, frame())) {
-        glBindVertexArray(gpu->vao);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        const Instance one{glm::mat4(1.0f), 0.0f};
+        drawInstances(*gpu, gpu->vao, std::span(&one, 1));
       }
       break;
     case Shape::Quad: {

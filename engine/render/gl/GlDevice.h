@@ -67,6 +67,11 @@ class GlDevice final : public RenderDevice {
     glm::vec2 uv;
     glm::vec4 colour;
   };
+  /// What the lit programs read per copy of a mesh (shaders::kModel, kWidth).
+  struct Instance {
+    glm::mat4 model;
+    float width;  // of an outline, in the target's pixels
+  };
 
   void createBuffers();
   /// The scaled scene's colour and depth targets, remade when the size changes.
@@ -94,8 +99,10 @@ class GlDevice final : public RenderDevice {
   const GlProgram& meshProgram(const Material& material);
   /// Front faces for a model: a mirroring view or model turns them clockwise.
   void setWinding(const glm::mat4& model);
-  /// Draws `count` copies of `gpu` through `vao` (its own, or its outline's) from uModels (and uWidths) as already set.
-  void drawInstances(const GpuMesh& gpu, GLuint vao, int count);
+  /// Draws a copy of `gpu` through `vao` (its own, or its outline's) for each of `instances`.
+  void drawInstances(const GpuMesh& gpu, GLuint vao, std::span<const Instance> instances);
+  /// Uploads `instances` and points the bound VAO's instance attributes at them.
+  void streamInstances(std::span<const Instance> instances);
   void setLightingUniforms(const Uniforms& u);
   void pushQuad(GLuint texture, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour);
   void flushUi();
@@ -146,8 +153,8 @@ class GlDevice final : public RenderDevice {
   int compiledAhead_ = 0;  // steps of compileAhead taken
   static constexpr int kFirstFrameSteps = 4;  // its first steps: what a first frame draws with
   std::vector<GlyphQuad> glyphs_;  // scratch for drawText
-  std::vector<glm::mat4> instanceModels_;  // scratch for drawOutlines
-  std::vector<float> instanceWidths_;
+  GLuint instanceBuffer_ = 0;  // the lit draws' instances
+  std::vector<Instance> instances_;  // scratch
 };
 
 }  // namespace cf

@@ -19,57 +19,69 @@ std::string infoLog(GLuint object, bool program) {
   return text.data();
 }
 
-GLuint compile(const std::string& name, GLenum stage, const char* source) {
+GLuint compile(GLenum stage, const char* source) {
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
+  return shader;
+}
+
+bool compiled(GLuint shader) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    const std::string why = infoLog(shader, false);
-    glDeleteShader(shader);
-    throw std::runtime_error(fmt::format("{} {} shader does not compile: {}", name,
-                                         stage == GL_VERTEX_SHADER ? "vertex" : "fragment", why));
-  }
-  return shader;
+  return ok == GL_TRUE;
 }
 
 }  // namespace
 
-GlProgram::GlProgram(const std::string& name, const char* vertexSource, const char* fragmentSource) {
-  const GLuint vertex = compile(name, GL_VERTEX_SHADER, vertexSource);
-  GLuint fragment = 0;
+GlProgram::GlProgram(const std::string& name, const char* vertexSource, const char* fragmentSource)
+    : name_(name) {
+  vertex_ = compile(GL_VERTEX_SHADER, vertexSource);
+  fragment_ = compile(GL_FRAGMENT_SHADER, fragmentSource);
+  id_ = glCreateProgram();
+  glAttachShader(id_, vertex_);
+  glAttachShader(id_, fragment_);
+  glLinkProgram(id_);
+#ifndef __EMSCRIPTEN__
   try {
-    fragment = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    check();
   } catch (...) {
-    glDeleteShader(vertex);
+    glDeleteShader(vertex_);
+    glDeleteShader(fragment_);
+    glDeleteProgram(id_);
     throw;
   }
-  id_ = glCreateProgram();
-  glAttachShader(id_, vertex);
-  glAttachShader(id_, fragment);
-  glLinkProgram(id_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    const std::string why = infoLog(id_, true);
-    glDeleteProgram(id_);
-    throw std::runtime_error(fmt::format("{} program does not link: {}", name, why));
-  }
-  findUniforms();
+#endif
 }
 
-GlProgram::~GlProgram() { glDeleteProgram(id_); }
+GlProgram::~GlProgram() {
+  if (vertex_ != 0) glDeleteShader(vertex_);
+  if (fragment_ != 0) glDeleteShader(fragment_);
+  glDeleteProgram(id_);
+}
 
-void GlProgram::findUniforms() {
+void GlProgram::check() const {
+  for (const GLuint shader : {vertex_, fragment_}) {
+    if (compiled(shader)) continue;
+    throw std::runtime_error(fmt::format("{} {} shader does not compile: {}", name_,
+                                         shader == vertex_ ? "vertex" : "fragment", infoLog(shader, false)));
+  }
+  GLint ok = GL_FALSE;
+  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) throw std::runtime_error(fmt::format("{} program does not link: {}", name_, infoLog(id_, true)));
+  glDeleteShader(vertex_);
+  glDeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
+  findUniforms();
+  checked_ = true;
+}
+
+void GlProgram::findUniforms() const {
   auto at = [this](const char* uniformName) { return glGetUniformLocation(id_, uniformName); };
-  uniforms_ = {at("uModels"),      at("uWidths"),       at("uViewProjection"), at("uColour"),
-               at("uTexture"),     at("uLightDir"),     at("uLightColour"),    at("uAmbientSky"),
-               at("uAmbientGround"), at("uRimColour"),  at("uRimStrength"),    at("uCameraPos"),
-               at("uViewport"),    at("uRight"),          at("uUp"),
-               at("uRound")};
+  uniforms_ = {at("uViewProjection"), at("uColour"),      at("uTexture"),     at("uLightDir"),
+               at("uLightColour"),    at("uAmbientSky"),  at("uAmbientGround"), at("uRimColour"),
+               at("uRimStrength"),    at("uCameraPos"),   at("uViewport"),    at("uRight"),
+               at("uUp"),             at("uRound")};
   uniforms_.unlit = at("uUnlit");
   uniforms_.outline = at("uOutline");
   // Every sampler reads texture unit 0.

@@ -7,7 +7,7 @@
 namespace cf {
 
 struct Uniforms {
-  GLint models = -1, widths = -1, viewProjection = -1;
+  GLint viewProjection = -1;
   GLint colour = -1, texture = -1;
   GLint lightDir = -1, lightColour = -1, ambientSky = -1, ambientGround = -1;
   GLint rimColour = -1, rimStrength = -1, cameraPos = -1;
@@ -18,20 +18,35 @@ struct Uniforms {
 
 class GlProgram {
  public:
-  /// Throws std::runtime_error with the compiler's log, naming the program.
+  /// Compiles and links. Throws std::runtime_error with the compiler's log, naming
+  /// the program; in the browser at the first id() or uniforms() instead (below).
   GlProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  GLuint id() const { return id_; }
-  const Uniforms& uniforms() const { return uniforms_; }
+  /// In the browser the first call of either reads whether the program linked
+  /// (and binds it to set its sampler): each such query waits for the GPU
+  /// process, so it is left until the program is needed, when it has long linked.
+  GLuint id() const {
+    if (!checked_) check();
+    return id_;
+  }
+  const Uniforms& uniforms() const {
+    if (!checked_) check();
+    return uniforms_;
+  }
 
  private:
-  void findUniforms();
+  /// Throws if a shader did not compile or the program did not link; else finds the uniforms.
+  void check() const;
+  void findUniforms() const;
 
+  std::string name_;
   GLuint id_ = 0;
-  Uniforms uniforms_;
+  mutable GLuint vertex_ = 0, fragment_ = 0;  // until checked
+  mutable bool checked_ = false;
+  mutable Uniforms uniforms_;
 };
 
 }  // namespace cf

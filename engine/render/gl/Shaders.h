@@ -8,19 +8,18 @@ inline constexpr int kNormal = 1;
 inline constexpr int kColour = 2;
 inline constexpr int kUv = 3;
 
-#define CF_MAX_INSTANCES 32
-#define CF_STRINGIFY_(x) #x
-#define CF_STRINGIFY(x) CF_STRINGIFY_(x)
-/// Copies of a mesh per instanced draw: MAX_INSTANCES in the programs below.
-inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
+inline constexpr int kModel = 4;  // a mat4 per instance: locations 4 to 7
+inline constexpr int kWidth = 8;  // the outline's width per instance
 
 // What the instanced vertex programs share: the model matrices, and normals
 // through the cofactor matrix (the inverse transpose up to a scale that the
 // fragment stage normalises away, turned round for a mirroring model so that
-// they still point out).
+// they still point out). The matrices come as per-instance attributes rather
+// than from a uniform array indexed by gl_InstanceID, which llvmpipe reads
+// lane by lane (the index may differ between lanes): that made the lit
+// program's variant about a third slower to build.
 #define CF_INSTANCING_GLSL                                                 \
-  "#define MAX_INSTANCES " CF_STRINGIFY(CF_MAX_INSTANCES) "\n"             \
-  "uniform mat4 uModels[MAX_INSTANCES];\n"                                \
+  "layout(location = 4) in mat4 aModel;\n"                                \
   "mat3 normalMatrixOf(mat4 m) {\n"                                       \
   "  vec3 a = m[0].xyz, b = m[1].xyz, c = m[2].xyz;\n"                    \
   "  mat3 cof = mat3(cross(b, c), cross(c, a), cross(a, b));\n"           \
@@ -43,7 +42,7 @@ inline constexpr int kMaxInstances = CF_MAX_INSTANCES;
 // face, so a pixel only picks one. A software rasteriser pays for every value
 // it interpolates and every texel it fetches, so this is most of the 3D frame.
 // An outline is the mesh's hull pushed out along its smoothed normals (bound
-// where the normals are) by uWidths[instance] pixels on screen, drawn in the
+// where the normals are) by its instance's aWidth pixels on screen, drawn in the
 // outline colour (uColour) with front faces culled. It is this program rather
 // than its own because llvmpipe compiles variants per program and state, and
 // an outline's differ from the opaque surfaces' only in the culled face, which
@@ -66,14 +65,14 @@ uniform vec2 uViewport;
 out vec4 vFront;
 out vec3 vBack;
 )" CF_INSTANCING_GLSL CF_LIGHTING_GLSL R"(
-uniform float uWidths[MAX_INSTANCES];
+layout(location = 8) in float aWidth;
 vec3 shade(vec3 base, vec3 n, vec3 toEye) {
   vec3 light = lightFor(n);
   float edge = 1.0 - max(dot(n, toEye), 0.0);
   return base * light + uRimColour * (edge * edge * edge * uRimStrength);
 }
 void main() {
-  mat4 model = uModels[gl_InstanceID];
+  mat4 model = aModel;
   vec4 world = model * vec4(aPosition, 1.0);
   vec4 base = uColour * aColour;
   vec3 n = normalize(normalMatrixOf(model) * aNormal);
@@ -85,7 +84,7 @@ void main() {
   vec4 clipNormal = uViewProjection * vec4(n, 0.0);
   vec2 pixels = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
   float len = length(pixels);
-  vec2 pushed = clip.xy + pixels / len * uWidths[gl_InstanceID] * 2.0 / uViewport * clip.w;
+  vec2 pushed = clip.xy + pixels / len * aWidth * 2.0 / uViewport * clip.w;
   clip.xy = uOutline && len > 1e-6 ? pushed : clip.xy;
   vFront = uOutline ? uColour : uUnlit ? base : vec4(front, base.a);
   vBack = uOutline ? uColour.rgb : uUnlit ? base.rgb : back;
@@ -119,7 +118,7 @@ out vec3 vLightFront;
 out vec3 vLightBack;
 )" CF_INSTANCING_GLSL CF_LIGHTING_GLSL R"(
 void main() {
-  mat4 model = uModels[gl_InstanceID];
+  mat4 model = aModel;
   vec4 world = model * vec4(aPosition, 1.0);
   vec3 n = normalize(normalMatrixOf(model) * aNormal);
   vWorld = world.xyz;
@@ -285,8 +284,5 @@ void main() { fragColour = texture(uTexture, vUv); }
 #undef CF_UI_PLAIN_FRAGMENT
 #undef CF_INSTANCING_GLSL
 #undef CF_LIGHTING_GLSL
-#undef CF_STRINGIFY
-#undef CF_STRINGIFY_
-#undef CF_MAX_INSTANCES
 
 }  // namespace cf::shaders

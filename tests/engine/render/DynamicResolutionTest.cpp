@@ -64,6 +64,17 @@ TEST(DynamicResolutionTest, StepThatBuysNothingIsTakenBackAndHeldForAWhile) {
   EXPECT_LE(dynamic.changes(), lowered + 2 * 10) << "it tries again only once a hold is over";
 }
 
+// A third of the frame the scene's pixels, the rest drawn whatever the scale
+// (the 2D and the stretch at 1080x2340): each step buys less than its pixels'
+// share of the whole frame, but going down does bring it within the target.
+TEST(DynamicResolutionTest, PixelsThatAreAThirdOfTheFrameStillTakeItDownToWhereItFits) {
+  DynamicResolution dynamic(14.0f / 32.0f, noWarmup());
+  const auto frame = [&] { return frameAt(dynamic.scale(), 0.8 * kTarget, 2.0 * kTarget); };
+  for (int i = 0; i < 3000; ++i) dynamic.observe(frame());
+  EXPECT_LE(frame(), kTarget) << "stuck at " << dynamic.scale();
+  EXPECT_FLOAT_EQ(dynamic.scale(), 10.0f / 32.0f) << "the largest scale that fits";
+}
+
 TEST(DynamicResolutionTest, FirstFramesAreOnlyWatched) {
   DynamicResolution dynamic(1.0f);
   for (int i = 0; i < dynamic.settings().warmupFrames; ++i) dynamic.observe(frameAt(dynamic.scale(), 0, 4 * kTarget));

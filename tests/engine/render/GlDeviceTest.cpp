@@ -133,8 +133,8 @@ TEST_F(GlDeviceTest, BrokenMeshIsSkippedNotDrawn) {
   EXPECT_TRUE(near(centre(), skyAt(kHeight / 2)));
 }
 
-// One call, more copies than a single instanced draw takes, one of them mirrored:
-// every copy is drawn, and the mirrored one is lit like the others.
+// One call with many copies, one of them mirrored (a run of its own): every
+// copy is drawn where its own matrix puts it, and the mirrored one is lit like the others.
 TEST_F(GlDeviceTest, CopiesInOneCallAreAllDrawnAndMirroredOnesStayLit) {
   device->setCamera(glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0)),
                     glm::ortho(-3.2f, 3.2f, -4.8f, 4.8f, 0.1f, 50.0f));
@@ -187,6 +187,34 @@ TEST_F(GlDeviceTest, OutlineRingsTheSilhouette) {
   EXPECT_TRUE(near(at(edge + 1, kHeight / 2), bytes(red), 8)) << glm::to_string(at(edge + 1, kHeight / 2));
   EXPECT_FALSE(near(centre(), bytes(red), 40)) << "the hull must stay behind the mesh";
   EXPECT_TRUE(near(at(kWidth - 1, kHeight / 2), skyAt(kHeight / 2)));
+}
+
+// Each copy of an outlined mesh carries its own width, in one call or in
+// calls one after another (each call's copies must not see another's).
+TEST_F(GlDeviceTest, OutlineWidthsBelongToTheirCopies) {
+  device->setCamera(glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0)),
+                    glm::ortho(-3.2f, 3.2f, -4.8f, 4.8f, 0.1f, 50.0f));
+  const glm::vec4 red{1, 0, 0, 1};
+  const auto placed = [](float x, float y) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)); };
+  // How many pixels of the ring show right of a unit box at (x, y).
+  const auto ringRightOf = [&](float x, float y) {
+    const int row = int((y + 4.8f) / 9.6f * kHeight);
+    int column = int((x + 0.5f + 3.2f) / 6.4f * kWidth) + 1;  // just outside the box
+    int covered = 0;
+    for (; column < kWidth && near(at(column, row), bytes(red), 8); ++column) ++covered;
+    return covered;
+  };
+  const std::vector<OutlineInstance> together{{placed(-1.5f, 2.0f), 1.0f}, {placed(-1.5f, -2.0f), 6.0f}};
+  render([&] {
+    device->drawOutlines(box, together, red);
+    device->drawOutline(box, placed(1.5f, 2.0f), red, 6.0f);
+    device->drawOutline(box, placed(1.5f, -2.0f), red, 1.0f);
+  });
+  // A box's corners are pushed out diagonally: about 0.7 of the width shows beside an edge.
+  EXPECT_LE(ringRightOf(-1.5f, 2.0f), 1);
+  EXPECT_GE(ringRightOf(-1.5f, -2.0f), 3);
+  EXPECT_GE(ringRightOf(1.5f, 2.0f), 3);
+  EXPECT_LE(ringRightOf(1.5f, -2.0f), 1);
 }
 
 TEST_F(GlDeviceTest, BillboardsAreSoftRoundAndAdditiveAddsUp) {
@@ -398,6 +426,35 @@ TEST_F(GlDeviceTest, UnusedGpuCopiesAreFreed) {
     device->endFrame();
   }
   EXPECT_EQ(device->cachedMeshes(), 0u);
+}
+
+
+// A program that is broken says which program and which step, with the compiler's log.
+TEST_F(GlDeviceTest, ABrokenProgramThrowsNamingItAndTheStep) {
+  const char* vertex = "#version 300 es\nin vec4 aPosition; out vec2 vUv;\nvoid main() { vUv = aPosition.xy; gl_Position = aPosition; }\n";
+  const char* fragment = "#version 300 es\nprecision mediump float; in vec2 vUv; out vec4 colour;\nvoid main() { colour = vec4(vUv, 0.0, 1.0); }\n";
+  // Reads a varying the vertex shader never writes: both compile, the link fails.
+  const char* unmatched = "#version 300 es\nprecision mediump float; in vec3 vMissing; out vec4 colour;\nvoid main() { colour = vec4(vMissing, 1.0); }\n";
+  const char* broken = "#version 300 es\nvoid main() { this is not GLSL; }\n";
+  const struct {
+    const char* vertex;
+    const char* fragment;
+    const char* says;
+  } cases[] = {{broken, fragment, "test vertex shader does not compile"},
+               {vertex, broken, "test fragment shader does not compile"},
+               {vertex, unmatched, "test program does not link"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    try {
+      GlProgram program("test", c.vertex, c.fragment);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  GlProgram good("test", vertex, fragment);
+  EXPECT_NE(good.id(), 0u);
+  EXPECT_EQ(good.uniforms().texture, -1);
 }
 
 }  // namespace
