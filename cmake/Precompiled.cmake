@@ -1,6 +1,8 @@
 # The libraries nearly every source parses: the standard library, fmt and glm,
-# precompiled once for the engine, the game and the app (CF_PCH). None of our own
-# headers, so editing one rebuilds no more than it did.
+# precompiled for the engine, the game and the app (CF_PCH), each its own copy: about
+# 2 CPU s more than sharing the engine's, but then the game and the app wait for none
+# of the engine's sources. None of our own headers, so editing one rebuilds no more
+# than it did.
 set(CF_PCH <algorithm> <array> <coroutine> <functional> <map> <memory> <optional> <string>
   <string_view> <unordered_map> <vector> <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 
