@@ -50,8 +50,27 @@ std::string stemOf(const std::string& relative) { return fs::path(relative).stem
 
 }  // namespace
 
+namespace {
+
+// Already in its one spelling, as nearly every name the data uses is: no leading or trailing
+// slash, and no folder that is empty, "." or "..". Normalising such a path gives it back as
+// it is, and costs more than the rest of a look-up.
+bool plainRelative(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+}  // namespace
+
 std::string dataRelativePath(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return {};
+  if (plainRelative(path)) return std::string(path);
   const fs::path p{std::string(path)};
   if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return {};
   std::string s = p.lexically_normal().generic_string();

@@ -190,6 +190,12 @@ TEST_F(AssetStoreTest, PathsOutsideTheFolderAreRefused) {
     EXPECT_EQ(dataRelativePath(p), "") << p;
   }
   EXPECT_EQ(dataRelativePath("./prefabs//hero.json"), "prefabs/hero.json");
+  // Names already in their one spelling come back as they are; the others normalised.
+  for (auto [path, spelled] : {std::pair{"prefabs/hero.json", "prefabs/hero.json"}, {"x", "x"}, {"..a/b.", "..a/b."},
+                               {".hidden/x..y", ".hidden/x..y"}, {"a/./b", "a/b"}, {"a//b", "a/b"}, {"a/b/", "a/b"},
+                               {"a/b/..", "a"}, {"a/../b", "b"}, {"./a", "a"}, {"a/.", "a"}}) {
+    EXPECT_EQ(dataRelativePath(path), spelled) << path;
+  }
   EXPECT_EQ(store.loadTemplate("../good/scene.json"), nullptr);
   ASSERT_EQ(store.problems().size(), 1u);
   EXPECT_EQ(store.problems()[0], "../good/scene.json: -: -: \"../good/scene.json\" is not a template path inside the data folder");
