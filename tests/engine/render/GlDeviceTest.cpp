@@ -22,11 +22,7 @@ class GlDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     try {
-      GlContextOptions options;
-      options.width = kWidth;
-      options.height = kHeight;
-      options.offscreen = true;
-      device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
+      reopen(kWidth, kHeight, true);
     } catch (const std::exception& e) {
       FAIL() << "no off-screen GL: " << e.what();
     }
@@ -34,6 +30,17 @@ class GlDeviceTest : public ::testing::Test {
     device->setCamera(glm::lookAt(glm::vec3(0, 0.6f, 3.0f), glm::vec3(0), glm::vec3(0, 1, 0)),
                       glm::perspective(glm::radians(40.0f), float(kWidth) / kHeight, 0.1f, 50.0f));
     boxMaterial.colour = {0.9f, 0.6f, 0.3f, 1.0f};
+  }
+
+  // A fresh off-screen device of this size, with or without a depth buffer.
+  void reopen(int width, int height, bool depth) {
+    GlContextOptions options;
+    options.width = width;
+    options.height = height;
+    options.offscreen = true;
+    options.depth = depth;
+    device.reset();
+    device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
   }
 
   // One frame: sky, then whatever `draw` adds; returns the read-back pixels.
@@ -290,13 +297,7 @@ TEST_F(GlDeviceTest, DrawableWithoutDepthDrawsTheSceneThroughItsTarget) {
   render(scene);
   const std::vector<std::uint8_t> straight = pixels;
   const glm::ivec4 nearBox = centre();
-  GlContextOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.offscreen = true;
-  options.depth = false;
-  device.reset();
-  device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
+  reopen(kWidth, kHeight, false);
   device->setCamera(glm::lookAt(glm::vec3(0, 0.6f, 3.0f), glm::vec3(0), glm::vec3(0, 1, 0)),
                     glm::perspective(glm::radians(40.0f), float(kWidth) / kHeight, 0.1f, 50.0f));
   render(scene);
@@ -319,13 +320,7 @@ TEST_F(GlDeviceTest, FullHdDrawableSamplesUiImagesAtFullSize) {
   const Image middle(8, 8, std::move(dark));
   const Image picture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   const auto shrunk = [&](int width, int height) {
-    GlContextOptions options;
-    options.width = width;
-    options.height = height;
-    options.offscreen = true;
-    options.depth = false;
-    device.reset();
-    device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
+    reopen(width, height, false);
     device->setSceneScale(0.5f);
     device->beginFrame();
     device->drawSky(kTop, kBottom);
