@@ -12,16 +12,13 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 namespace cf {
 
 CF_COMPONENT(Animator) { t.field("controller", &Animator::controller); }
 
 namespace {
-
-// Float frame steps (1/60 as a float) may land a hair short of a key time;
-// event and exit-time checks allow for that.
-constexpr double kKeyTimeSlack = 1e-5;
 
 enum Channel : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
 
@@ -287,7 +284,7 @@ bool Animator::playClip(size_t layer, double dt, const Pass& pass) {
   run.clipTime += dt * double(st.speed);
   if (st.clip < 0) return true;
   const AnimationClip& clip = impl_->ctrl->clips[size_t(st.clip)];
-  return clip.forEachEventIn(from + kKeyTimeSlack, run.clipTime + kKeyTimeSlack,
+  return clip.forEachEventIn(from + kTimeSlack, run.clipTime + kTimeSlack,
                              [&](const ClipEvent& e) { return fireClipEvent(e, pass); });
 }
 
@@ -301,7 +298,7 @@ bool Animator::enterState(size_t layer, int stateIndex, const Pass& pass) {
   const AnimatorState& st = impl_->ctrl->layers[layer].states[size_t(stateIndex)];
   if (st.clip < 0) return true;
   for (const ClipEvent& e : impl_->ctrl->clips[size_t(st.clip)].events) {
-    if (e.time > kKeyTimeSlack) break;
+    if (e.time > kTimeSlack) break;
     if (!fireClipEvent(e, pass)) return false;
   }
   return true;
@@ -372,7 +369,7 @@ int Animator::pickTransition(size_t layer) const {
 }
 
 bool Animator::transitionHolds(size_t layer, const AnimatorTransition& t) const {
-  if (t.hasExitTime && normalized(layer) + kKeyTimeSlack < double(t.exitTime)) return false;
+  if (t.hasExitTime && normalized(layer) + kTimeSlack < double(t.exitTime)) return false;
   for (const TransitionCondition& c : t.conditions) {
     const Impl::Value& v = impl_->params[size_t(c.parameter)];
     const bool isInt = impl_->ctrl->parameters[size_t(c.parameter)].type == ParameterType::Int;

@@ -13,8 +13,6 @@ namespace cf {
 
 namespace {
 Scheduler* g_current = nullptr;
-// Float durations (0.3f) widen to doubles a hair above the decimal value.
-constexpr double kWaitSlack = 1e-5;
 }  // namespace
 
 namespace detail {
@@ -167,7 +165,7 @@ void Scheduler::run(bool wall) {
   for (size_t i = 0; i < waiting_.size(); ++i) {
     const Entry& e = waiting_[i];
     const bool mine = wall ? e.kind == WaitKind::Wall : e.kind != WaitKind::Wall;
-    const bool ready = e.frame < frame && (e.kind == WaitKind::Frame || e.due <= now + kWaitSlack);
+    const bool ready = e.frame < frame && (e.kind == WaitKind::Frame || e.due <= now + kTimeSlack);
     if (mine && ready) {
       due_.push_back(e);
     } else {

@@ -7,12 +7,9 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Reflect.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 namespace cf {
-namespace {
-// Float delays (0.3f) widen to doubles a hair above the decimal value.
-constexpr double kDelaySlack = 1e-5;
-}  // namespace
 
 size_t Scene::newTypeList() {
   static std::atomic<size_t> next{0};
@@ -275,7 +272,7 @@ void Scene::sweep() {
   for (size_t i = 0; i < delayed_.size();) {
     if (!delayed_[i].object) {
       delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
-    } else if (delayed_[i].due <= gameTime_ + kDelaySlack) {
+    } else if (delayed_[i].due <= gameTime_ + kTimeSlack) {
       destroy(*delayed_[i].object);
       delayed_.erase(delayed_.begin() + std::ptrdiff_t(i));
     } else {

@@ -4,6 +4,11 @@
 
 namespace cf {
 
+/// How far a time may fall short of its mark and still count as there: float
+/// durations widen to doubles a hair off their decimal value, and game time is a
+/// sum of float frame steps.
+inline constexpr double kTimeSlack = 1e-5;
+
 class Clock {
  public:
   /// Advances wall time by `dt` and game time by `dt * timeScale`.

@@ -10,11 +10,6 @@
 #include "engine/time/Clock.h"
 
 namespace cf {
-namespace {
-// A float duration (0.3f) widens to a double a hair above the decimal value,
-// and game time is a sum of frame steps: both must not cost a frame.
-constexpr double kTweenEndSlack = 1e-5;
-}  // namespace
 
 // ---- handle ----
 
@@ -313,7 +308,7 @@ bool TweenManager::advance(uint32_t index) {
   d.elapsed = now() - d.startTime;
   // Made in this frame: its first update counts no time.
   if (d.duration > 0 && d.elapsed <= 0) return false;
-  const bool end = d.elapsed >= double(d.duration) - kTweenEndSlack;
+  const bool end = d.elapsed >= double(d.duration) - kTimeSlack;
   const float t = end ? 1.0f : float(d.elapsed / double(d.duration));
   apply(index, t);
   fire(index, &TweenData::onUpdate, "tween onUpdate");

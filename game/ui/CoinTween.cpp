@@ -22,7 +22,6 @@ CF_COMPONENT(CoinTween) {
 
 namespace {
 constexpr float kLandTime = 0.3f;
-constexpr float kLandSlack = 1e-5f;
 const cf::Vec3 kLandScale{2, 2, 2};
 }  // namespace
 
@@ -65,7 +64,7 @@ void CoinTween::update() {
   const float dt = static_cast<float>(cf::Runtime::current().clock().deltaTime());
   tweenTimer = std::clamp(tweenTimer + dt * factor, 0.0f, tweenDuration);
   // Frame times summed in floats fall a hair short of the duration; that frame lands.
-  if (tweenDuration - tweenTimer <= kLandSlack) tweenTimer = tweenDuration;
+  if (tweenDuration - tweenTimer <= float(cf::kTimeSlack)) tweenTimer = tweenDuration;
   if (tweenTimer == tweenDuration) Land();
 }
 

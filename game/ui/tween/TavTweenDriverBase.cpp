@@ -6,7 +6,6 @@
 CF_COMPONENT(TavTweenDriverBase) {}
 
 namespace {
-constexpr float kDoneSlack = 1e-5f;
 }  // namespace
 
 TavTweenDriverBase& TavTweenDriverBase::OnComplete(std::function<void()> completeAction) {
@@ -28,7 +27,7 @@ float TavTweenDriverBase::FrameTime() { return static_cast<float>(cf::Runtime::c
 bool TavTweenDriverBase::Advance(float dt) {
   tweenDuration -= dt;
   // Frame times summed in floats fall a hair short of the duration; that frame ends the tween.
-  if (tweenDuration > kDoneSlack) return false;
+  if (tweenDuration > float(cf::kTimeSlack)) return false;
   tweenDuration = 0;
   return true;
 }
