@@ -28,8 +28,6 @@ struct AssetStore::Parsed {
 
 namespace {
 
-std::optional<std::string> readText(const fs::path& path) { return Files::read(path); }
-
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
 std::string parseMessage(const std::string& what) {
   const size_t close = what.find("] ");
@@ -47,10 +45,6 @@ std::optional<PrimitiveType> builtInMesh(std::string_view name) {
 }
 
 std::string stemOf(const std::string& relative) { return fs::path(relative).stem().string(); }
-
-}  // namespace
-
-namespace {
 
 // Already in its one spelling, as nearly every name the data uses is: no leading or trailing
 // slash, and no folder that is empty, "." or "..". Normalising such a path gives it back as
@@ -117,7 +111,7 @@ std::vector<std::string> AssetStore::problems() const {
 
 void AssetStore::loadMaterials() {
   materials_.clear();
-  auto text = readText(folder_ / "materials.json");
+  auto text = Files::read(folder_ / "materials.json");
   if (!text) return;
   Json data = parseDataJson(*text, "materials.json", *this);
   if (data.is_discarded()) return;
@@ -148,7 +142,7 @@ std::shared_ptr<void> AssetStore::findMesh(const std::string& name) {
   }
   const std::string rel = dataRelativePath("meshes/" + name + ".json");
   if (rel.rfind("meshes/", 0) != 0) return nullptr;
-  auto text = readText(folder_ / rel);
+  auto text = Files::read(folder_ / rel);
   if (!text) return nullptr;
   Json data = parseDataJson(*text, rel, *this);
   if (data.is_discarded()) return nullptr;
@@ -194,7 +188,7 @@ std::shared_ptr<void> AssetStore::findKind(std::string_view kind, const std::str
     }
     return slot;
   }
-  auto text = readText(folder_ / rel);
+  auto text = Files::read(folder_ / rel);
   if (!text) return nullptr;
   Json data = parseDataJson(*text, rel, *this);
   if (data.is_discarded()) return nullptr;
@@ -246,7 +240,7 @@ void AssetStore::prefetchTemplate(std::string_view relativePath) {
 
 AssetStore::Parsed AssetStore::readAndParse(const fs::path& file) {
   Parsed out;
-  auto text = readText(file);
+  auto text = Files::read(file);
   if (!text) return out;
   out.found = true;
   try {
