@@ -175,22 +175,30 @@ void SceneRenderer::render() {
   particles_.clear();
   runtime_.scene().findAll(particles_);
 
+  uiParticles_.clear();
+  for (ParticleSystem* ps : particles_)
+    if (ps->enabled && Canvas::rootOf(ps->gameObject()) != nullptr) uiParticles_.push_back(ps);
+
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
   device_.setSceneScale(sceneScale(size));
   // Under a full-screen panel the world stands still: its last image is kept
-  // rather than drawn again under the backdrop.
-  device_.holdScene(collectUi());
+  // rather than drawn again under the backdrop; and while the widgets up to
+  // the backdrop do not change either, so is all of it, backdrop included.
+  const std::size_t backdrop = collectUi();
+  device_.holdScene(backdrop != kNoBackdrop);
+  device_.holdBackground(backgroundUnchanged(backdrop));
   device_.beginFrame(bottom);
+  const bool kept = device_.backgroundHeld();
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
-  if (device_.sceneHeld()) {
+  if (kept || device_.sceneHeld()) {
     // kept from the frame before
   } else if (camera != nullptr) {
     drawWorld(*camera, size, top, bottom);
   } else {
     device_.drawSky(top, bottom);
   }
-  drawUi();
+  drawUi(backdrop, kept);
   device_.endFrame();
   writeCaptures();
 }
@@ -334,10 +342,10 @@ void SceneRenderer::drawParticles3d() {
 
 // ---- UI ----
 
-bool SceneRenderer::collectUi() {
+std::size_t SceneRenderer::collectUi() {
   widgets_.clear();
   UiSystem* ui = runtime_.findService<UiSystem>();
-  if (ui == nullptr) return false;  // no canvas was ever made
+  if (ui == nullptr) return kNoBackdrop;  // no canvas was ever made
   const Screen& screen = runtime_.screen();
   if (laidOutFor_ != glm::ivec2(screen.width, screen.height)) {
     ui->layout();  // a new size not yet seen by a frame's click pass
@@ -345,28 +353,77 @@ bool SceneRenderer::collectUi() {
   }
   ui->collectWidgets(widgets_);
   const glm::ivec2 size = device_.drawableSize();
-  for (const UiSystem::Widget& w : widgets_) {
+  for (std::size_t i = 0; i < widgets_.size(); ++i) {
+    const UiSystem::Widget& w = widgets_[i];
     const UiImage* image = w.image;
     if (image != nullptr && image->color.a >= 0.5f && w.rect.x <= 0.0f && w.rect.y <= 0.0f &&
         w.rect.x + w.rect.z >= float(size.x) && w.rect.y + w.rect.w >= float(size.y))
-      return true;
+      return i;
   }
-  return false;
+  return kNoBackdrop;
 }
 
-void SceneRenderer::drawUi() {
-  if (runtime_.findService<UiSystem>() == nullptr) return;
-  uiParticles_.clear();
-  for (ParticleSystem* ps : particles_)
-    if (ps->enabled && Canvas::rootOf(ps->gameObject()) != nullptr) uiParticles_.push_back(ps);
+namespace {
 
+template <class T>
+void append(std::vector<std::uint8_t>& out, const T& value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+// Everything of a widget that its pixels depend on.
+void appendLook(std::vector<std::uint8_t>& out, const UiSystem::Widget& w) {
+  append(out, w.rect);
+  append(out, w.pixelsPerUnit);
+  if (const UiImage* image = w.image) {
+    append(out, std::uint8_t{1});
+    append(out, image->color);
+    append(out, image->shape);
+    append(out, image->cornerRadius);
+    const Image* sprite = image->sprite.get();
+    append(out, sprite != nullptr && !sprite->empty() ? sprite->id() : std::uint64_t{0});
+    append(out, sprite != nullptr ? sprite->version() : std::uint32_t{0});
+  }
+  if (const Text* text = w.text) {
+    append(out, std::uint8_t{2});
+    append(out, text->fontSize);
+    append(out, text->color);
+    append(out, text->outlineColor);
+    append(out, text->alignment);
+    append(out, text->bold);
+    append(out, text->text.size());
+    out.insert(out.end(), text->text.begin(), text->text.end());
+  }
+}
+
+}  // namespace
+
+bool SceneRenderer::backgroundUnchanged(std::size_t backdrop) {
+  background_.clear();
+  if (backdrop != kNoBackdrop) {
+    append(background_, device_.drawableSize());
+    for (std::size_t i = 0; i <= backdrop; ++i) appendLook(background_, widgets_[i]);
+    // Particles drawn under the backdrop move every frame they live.
+    const Scene& scene = runtime_.scene();
+    for (const ParticleSystem* ps : uiParticles_)
+      if (ps->aliveCount() > 0 && precedes(ps->gameObject(), *widgets_[backdrop].object, scene)) background_.clear();
+  }
+  const bool same = !background_.empty() && background_ == lastBackground_;
+  background_.swap(lastBackground_);
+  return same;
+}
+
+void SceneRenderer::drawUi(std::size_t backdrop, bool kept) {
+  if (runtime_.findService<UiSystem>() == nullptr) return;
   // Particle systems go where they stand in scene order among the widgets.
   const Scene& scene = runtime_.scene();
   std::size_t next = 0;
-  for (const UiSystem::Widget& w : widgets_) {
+  for (std::size_t i = 0; i < widgets_.size(); ++i) {
+    const UiSystem::Widget& w = widgets_[i];
     while (next < uiParticles_.size() && precedes(uiParticles_[next]->gameObject(), *w.object, scene))
       drawUiParticles(*uiParticles_[next++]);
-    drawWidget(w);
+    if (!kept || i > backdrop) drawWidget(w);
+    if (i == backdrop) device_.endBackground();
   }
   while (next < uiParticles_.size()) drawUiParticles(*uiParticles_[next++]);
 }

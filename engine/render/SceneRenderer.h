@@ -116,10 +116,15 @@ class SceneRenderer {
   void gatherMeshes(const View& view);
   void drawOutlines(const Camera& camera, const View& view, float drawableHeight);
   void drawParticles3d();
-  /// Collects this frame's widgets; true when one of them hides the world
-  /// behind a full-screen image at least half opaque (a panel's backdrop).
-  bool collectUi();
-  void drawUi();
+  static constexpr std::size_t kNoBackdrop = static_cast<std::size_t>(-1);
+  /// Collects this frame's widgets; the index of the first that hides the world
+  /// behind a full-screen image at least half opaque (a panel's backdrop), else kNoBackdrop.
+  std::size_t collectUi();
+  /// Whether the world's image and the widgets up to `backdrop` look as they did
+  /// in the frame before (then the device may start from that frame's image of them).
+  bool backgroundUnchanged(std::size_t backdrop);
+  /// Draws the widgets, those up to `backdrop` only when `kept` is false.
+  void drawUi(std::size_t backdrop, bool kept);
   void drawWidget(const UiSystem::Widget& widget);
   void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
   void drawUiParticles(const ParticleSystem& system);
@@ -149,6 +154,8 @@ class SceneRenderer {
   std::vector<OutlineInstance> batchOutlines_;
   std::vector<Billboard> billboards_;
   std::vector<UiSystem::Widget> widgets_;
+  // What the background (the widgets up to the backdrop) shows, this frame's and the last's.
+  std::vector<std::uint8_t> background_, lastBackground_;
   std::vector<std::filesystem::path> captures_;
 };
 

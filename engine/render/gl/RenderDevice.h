@@ -70,6 +70,8 @@ struct FrameStats {
   glm::ivec2 sceneSize{0};
   /// The 3D part is the frame before's, kept (see holdScene).
   bool sceneHeld = false;
+  /// The frame starts from the background the frame before kept (see holdBackground).
+  bool backgroundHeld = false;
   std::uint64_t frame = 0;  // frames begun so far
 };
 
@@ -97,6 +99,16 @@ class RenderDevice {
   void holdScene(bool hold) { holdScene_ = hold; }
   /// The frame begun keeps the last frame's 3D part.
   virtual bool sceneHeld() const { return stats_.sceneHeld; }
+  /// While on, a frame begun with its 3D part held may start from the image
+  /// the frame before marked as its background (endBackground) when the back
+  /// end kept one: then stats().backgroundHeld is true and only what goes over
+  /// it is needed. Ask only when the background shows what it showed then.
+  void holdBackground(bool hold) { holdBackground_ = hold; }
+  /// The frame begun starts from the last frame's background.
+  virtual bool backgroundHeld() const { return stats_.backgroundHeld; }
+  /// What the frame has drawn so far is its background: with holdBackground
+  /// on, the back end may keep it for the next frame. Called on held frames too.
+  void endBackground() { doEndBackground(); }
   /// Flushes pending 2D work; after it the frame can be read back.
   void endFrame() { doEndFrame(); }
   /// Shows the frame.
@@ -140,6 +152,10 @@ class RenderDevice {
   /// Whether the frame now beginning can keep the last frame's 3D part.
   virtual bool canHoldScene() const { return false; }
   bool holdRequested() const { return holdScene_; }
+  /// Whether the frame now beginning (its 3D part held) can start from the kept background.
+  virtual bool canHoldBackground() const { return false; }
+  bool backgroundRequested() const { return holdBackground_; }
+  virtual void doEndBackground() {}
   virtual void doEndFrame() = 0;
   virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
   virtual void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) = 0;
@@ -156,6 +172,7 @@ class RenderDevice {
   FrameStats stats_;
   float sceneScale_ = 1.0f;
   bool holdScene_ = false;
+  bool holdBackground_ = false;
 };
 
 }  // namespace cf
