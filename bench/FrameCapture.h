@@ -59,7 +59,7 @@ class CaptureDevice final : public cf::RenderDevice {
  protected:
   void doBeginFrame(glm::vec4 clear) override {
     frame_.clear();
-    record(Begin{clear, holdRequested(), backgroundRequested(), sceneScale()});
+    record(Begin{clear, holdRequested(), holdBackgroundRequested(), keepBackgroundRequested(), sceneScale()});
     send(frame_.back());
   }
   void doEndBackground() override { sendRecorded(EndBackground{}); }
@@ -87,7 +87,7 @@ class CaptureDevice final : public cf::RenderDevice {
   }
 
  private:
-  struct Begin { glm::vec4 clear; bool hold, holdBackground; float scale; };
+  struct Begin { glm::vec4 clear; bool hold, holdBackground, keepBackground; float scale; };
   struct EndBackground {};
   struct End {};
   struct Camera { glm::mat4 view, projection; };
@@ -118,6 +118,7 @@ class CaptureDevice final : public cf::RenderDevice {
     device_.setSceneScale(c.scale);
     device_.holdScene(c.hold);
     device_.holdBackground(c.holdBackground);
+    device_.keepBackground(c.keepBackground);
     device_.beginFrame(c.clear);
   }
   void send(const EndBackground&) { device_.endBackground(); }

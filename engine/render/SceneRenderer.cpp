@@ -182,23 +182,32 @@ void SceneRenderer::render() {
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
   device_.setSceneScale(sceneScale(size));
   // Under a full-screen panel the world stands still: its last image is kept
-  // rather than drawn again under the backdrop; and while the widgets up to
-  // the backdrop do not change either, so is all of it, backdrop included.
+  // rather than drawn again under the backdrop. The widgets that did not
+  // change since the frame before are kept with it, as one image: all of them
+  // when none changed, else those up to the backdrop when they did not.
   const std::size_t backdrop = collectUi();
-  device_.holdScene(backdrop != kNoBackdrop);
-  device_.holdBackground(backgroundUnchanged(backdrop));
+  const std::size_t unchanged = unchangedWidgets();
+  const std::size_t all = widgets_.size();
+  std::size_t keep = kNone;
+  if (backdrop != kNone) keep = unchanged == all ? all - 1 : unchanged > backdrop ? backdrop : kNone;
+  // A background kept up to fewer widgets than could be now is better kept again at once.
+  const bool hold = keep != kNone && keptUpTo_ != kNone && unchanged > keptUpTo_ && keep <= keptUpTo_;
+  device_.holdScene(backdrop != kNone);
+  device_.holdBackground(hold);
+  device_.keepBackground(keep != kNone);
   device_.beginFrame(bottom);
-  const bool kept = device_.backgroundHeld();
+  const bool held = device_.backgroundHeld();
+  if (!held) keptUpTo_ = keep;
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
-  if (kept || device_.sceneHeld()) {
+  if (held || device_.sceneHeld()) {
     // kept from the frame before
   } else if (camera != nullptr) {
     drawWorld(*camera, size, top, bottom);
   } else {
     device_.drawSky(top, bottom);
   }
-  drawUi(backdrop, kept);
+  drawUi(held ? keptUpTo_ : kNone, keptUpTo_);
   device_.endFrame();
   writeCaptures();
 }
@@ -345,7 +354,7 @@ void SceneRenderer::drawParticles3d() {
 std::size_t SceneRenderer::collectUi() {
   widgets_.clear();
   UiSystem* ui = runtime_.findService<UiSystem>();
-  if (ui == nullptr) return kNoBackdrop;  // no canvas was ever made
+  if (ui == nullptr) return kNone;  // no canvas was ever made
   const Screen& screen = runtime_.screen();
   if (laidOutFor_ != glm::ivec2(screen.width, screen.height)) {
     ui->layout();  // a new size not yet seen by a frame's click pass
@@ -360,7 +369,7 @@ std::size_t SceneRenderer::collectUi() {
         w.rect.x + w.rect.z >= float(size.x) && w.rect.y + w.rect.w >= float(size.y))
       return i;
   }
-  return kNoBackdrop;
+  return kNone;
 }
 
 namespace {
@@ -398,22 +407,37 @@ void appendLook(std::vector<std::uint8_t>& out, const UiSystem::Widget& w) {
 
 }  // namespace
 
-bool SceneRenderer::backgroundUnchanged(std::size_t backdrop) {
-  background_.clear();
-  if (backdrop != kNoBackdrop) {
-    append(background_, device_.drawableSize());
-    for (std::size_t i = 0; i <= backdrop; ++i) appendLook(background_, widgets_[i]);
-    // Particles drawn under the backdrop move every frame they live.
-    const Scene& scene = runtime_.scene();
-    for (const ParticleSystem* ps : uiParticles_)
-      if (ps->aliveCount() > 0 && precedes(ps->gameObject(), *widgets_[backdrop].object, scene)) background_.clear();
+std::size_t SceneRenderer::unchangedWidgets() {
+  looks_.clear();
+  lookEnds_.clear();
+  append(looks_, device_.drawableSize());
+  const std::size_t header = looks_.size();
+  for (const UiSystem::Widget& w : widgets_) {
+    appendLook(looks_, w);
+    lookEnds_.push_back(looks_.size());
   }
-  const bool same = !background_.empty() && background_ == lastBackground_;
-  background_.swap(lastBackground_);
+  std::size_t same = 0;
+  if (lastLooks_.size() >= header && std::equal(looks_.begin(), looks_.begin() + std::ptrdiff_t(header), lastLooks_.begin())) {
+    const std::size_t both = std::min(lookEnds_.size(), lastLookEnds_.size());
+    for (std::size_t start = header; same < both && lookEnds_[same] == lastLookEnds_[same]; start = lookEnds_[same++])
+      if (!std::equal(looks_.begin() + std::ptrdiff_t(start), looks_.begin() + std::ptrdiff_t(lookEnds_[same]),
+                      lastLooks_.begin() + std::ptrdiff_t(start)))
+        break;
+  }
+  // Live particles move every frame: the widgets from the first drawn after them on count as changed.
+  const Scene& scene = runtime_.scene();
+  for (const ParticleSystem* ps : uiParticles_) {
+    if (ps->aliveCount() == 0) continue;
+    std::size_t first = 0;
+    while (first < same && !precedes(ps->gameObject(), *widgets_[first].object, scene)) ++first;
+    same = first;
+  }
+  looks_.swap(lastLooks_);
+  lookEnds_.swap(lastLookEnds_);
   return same;
 }
 
-void SceneRenderer::drawUi(std::size_t backdrop, bool kept) {
+void SceneRenderer::drawUi(std::size_t skipUpTo, std::size_t backgroundEnd) {
   if (runtime_.findService<UiSystem>() == nullptr) return;
   // Particle systems go where they stand in scene order among the widgets.
   const Scene& scene = runtime_.scene();
@@ -422,8 +446,8 @@ void SceneRenderer::drawUi(std::size_t backdrop, bool kept) {
     const UiSystem::Widget& w = widgets_[i];
     while (next < uiParticles_.size() && precedes(uiParticles_[next]->gameObject(), *w.object, scene))
       drawUiParticles(*uiParticles_[next++]);
-    if (!kept || i > backdrop) drawWidget(w);
-    if (i == backdrop) device_.endBackground();
+    if (skipUpTo == kNone || i > skipUpTo) drawWidget(w);
+    if (i == backgroundEnd) device_.endBackground();
   }
   while (next < uiParticles_.size()) drawUiParticles(*uiParticles_[next++]);
 }

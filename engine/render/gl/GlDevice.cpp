@@ -212,7 +212,7 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
     return;
   }
   if (!stats().sceneHeld) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (backgroundRequested() && holdRequested() && keepsBackgrounds_) {
+  if (keepBackgroundRequested() && holdRequested() && keepsBackgrounds_) {
     drawingBackground_ = ensureBackgroundTarget();
   } else if (!holdRequested() && backgroundFbo_ != 0) {
     // Freed once no panel asks for it: it is as big as the drawable.

@@ -99,15 +99,20 @@ class RenderDevice {
   void holdScene(bool hold) { holdScene_ = hold; }
   /// The frame begun keeps the last frame's 3D part.
   virtual bool sceneHeld() const { return stats_.sceneHeld; }
-  /// While on, a frame begun with its 3D part held may start from the image
-  /// the frame before marked as its background (endBackground) when the back
-  /// end kept one: then stats().backgroundHeld is true and only what goes over
-  /// it is needed. Ask only when the background shows what it showed then.
+  /// While on, a frame begun with its 3D part held starts from the background
+  /// the frame before kept (see keepBackground) when the back end has it: then
+  /// stats().backgroundHeld is true and only what goes over it is needed. Ask
+  /// only when that background still shows what it showed then.
   void holdBackground(bool hold) { holdBackground_ = hold; }
+  /// While on, a frame begun under a hold (holdScene) that does not start from
+  /// a kept background keeps what it draws up to endBackground, when the back
+  /// end can, for the next frames to start from.
+  void keepBackground(bool keep) { keepBackground_ = keep; }
   /// The frame begun starts from the last frame's background.
   virtual bool backgroundHeld() const { return stats_.backgroundHeld; }
-  /// What the frame has drawn so far is its background: with holdBackground
-  /// on, the back end may keep it for the next frame. Called on held frames too.
+  /// What the frame has drawn so far is its background. A frame that kept
+  /// one or started from one must call it (where the kept one ended); the
+  /// next frame can hold a background only then.
   void endBackground() { doEndBackground(); }
   /// Flushes pending 2D work; after it the frame can be read back.
   void endFrame() { doEndFrame(); }
@@ -154,7 +159,8 @@ class RenderDevice {
   bool holdRequested() const { return holdScene_; }
   /// Whether the frame now beginning (its 3D part held) can start from the kept background.
   virtual bool canHoldBackground() const { return false; }
-  bool backgroundRequested() const { return holdBackground_; }
+  bool holdBackgroundRequested() const { return holdBackground_; }
+  bool keepBackgroundRequested() const { return keepBackground_; }
   virtual void doEndBackground() {}
   virtual void doEndFrame() = 0;
   virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
@@ -173,6 +179,7 @@ class RenderDevice {
   float sceneScale_ = 1.0f;
   bool holdScene_ = false;
   bool holdBackground_ = false;
+  bool keepBackground_ = false;
 };
 
 }  // namespace cf

@@ -280,10 +280,10 @@ TEST_F(SceneRendererGlTest, WorldUnderAFullScreenPanelIsKeptNotDrawnAgain) {
   EXPECT_LT(at(kWidth / 2, kHeight / 2).r, 150) << "the box moved away";
 }
 
-// Under a panel, the world and the UI up to the panel's backdrop are kept as one
-// image while none of it changes: frames from it look exactly like frames drawn
-// whole, what goes over the backdrop still changes, and any change under it
-// (a count, a colour, the layout, the screen) has it drawn again.
+// Under a panel, the world and the UI that did not change are kept as one
+// image: frames from it look like frames drawn whole, what goes over the
+// backdrop still changes, and any change under it (a count, a colour, the
+// layout, the screen) has it drawn again.
 struct DrawableSetup {
   bool depth;
   float sceneScale;
@@ -335,18 +335,28 @@ TEST_P(PanelBackgroundTest, UiUnderAPanelIsKeptUntilWhatItShowsChanges) {
   const std::vector<std::uint8_t> whole = pixels;
   frame();
   ASSERT_TRUE(device->stats().backgroundHeld);
-  EXPECT_EQ(device->stats().rects, 0) << "only the panel's text goes over the kept image";
-  EXPECT_EQ(device->stats().texts, 1);
+  EXPECT_EQ(device->stats().rects + device->stats().texts, 0) << "nothing changed: all of it is kept";
   EXPECT_EQ(pixels, whole);
   EXPECT_LE(largestDifference(pixels, direct), tolerance());
 
-  amount.text = "+2";  // over the backdrop
+  // A change over the backdrop: what is under it is kept, the rest drawn over it.
+  amount.text = "+2";
   frame();
-  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_FALSE(device->stats().backgroundHeld);
   EXPECT_NE(pixels, whole);
   amount.text = "+1";
   frame();
-  EXPECT_EQ(pixels, whole);
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().rects, 0);
+  EXPECT_EQ(device->stats().texts, 1);
+  EXPECT_LE(largestDifference(pixels, direct), tolerance());
+  // Still once it stops changing: all of it kept again.
+  frame();
+  EXPECT_FALSE(device->stats().backgroundHeld);
+  frame();
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().texts, 0);
+  EXPECT_LE(largestDifference(pixels, direct), tolerance());
 
   // Each change under the backdrop: drawn whole, and the image kept after it shows the change.
   const std::pair<const char*, std::function<void()>> changes[] = {
@@ -380,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(Drawables, PanelBackgroundTest,
                          ::testing::Values(DrawableSetup{true, 1.0f}, DrawableSetup{false, 0.5f}));
 
 // Particles under the backdrop move every frame: nothing under it is kept while they live.
-TEST_F(SceneRendererGlTest, LiveParticlesUnderAPanelKeepItsBackgroundFromBeingKept) {
+// Over it, they are drawn over the kept image.
+TEST_F(SceneRendererGlTest, LiveParticlesUnderAPanelKeepItsBackgroundFromBeingKeptNotOverIt) {
   Canvas& c = canvas();
   GameObject& under = widget("Under", c.gameObject(), {20, 20}, {0, 0});
   under.addComponent<UiImage>().color = {1, 0, 0, 1};
@@ -397,6 +408,17 @@ TEST_F(SceneRendererGlTest, LiveParticlesUnderAPanelKeepItsBackgroundFromBeingKe
     EXPECT_TRUE(i == 0 || device->stats().sceneHeld);
     EXPECT_FALSE(device->stats().backgroundHeld) << "frame " << i;
   }
+
+  ps.enabled = false;
+  auto& confetti = rt.scene().createObject("Confetti", &panel).addComponent<ParticleSystem>();
+  confetti.shape = EmitterShape::Point;
+  confetti.speed = 0;
+  confetti.emit(3);
+  frame();
+  frame();
+  frame();
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().rects, 3);
 }
 
 TEST_F(SceneRendererGlTest, ScreenCaptureWritesThePngOfThatFrame) {
