@@ -22,6 +22,9 @@ namespace cf {
 namespace {
 
 constexpr float kMaxOutlinePixels = 64;
+// A hull pushed out by less misses pixel centres along the silhouette, and a far
+// character's line breaks into dashes.
+constexpr float kMinOutlinePixels = 1.5f;
 constexpr std::size_t kMaxTreeDepth = 64;  // of the scene tree, for ordering UI particles
 
 std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<std::string>& problems) {
@@ -125,9 +128,12 @@ SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, std::shared
 
 SceneRenderer::~SceneRenderer() = default;
 
-float SceneRenderer::outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight) {
+float SceneRenderer::outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight,
+                                   float sceneHeight) {
+  if (!(worldWidth > 0.0f)) return 0.0f;
   const float halfHeight = std::max(depth, 1e-3f) * std::tan(glm::radians(std::clamp(fieldOfViewDegrees, 1.0f, 179.0f)) * 0.5f);
-  return std::clamp(worldWidth * drawableHeight / (2.0f * halfHeight), 0.0f, kMaxOutlinePixels);
+  const float thinnest = sceneHeight > 0.0f ? kMinOutlinePixels * drawableHeight / sceneHeight : kMinOutlinePixels;
+  return std::clamp(worldWidth * drawableHeight / (2.0f * halfHeight), std::min(thinnest, kMaxOutlinePixels), kMaxOutlinePixels);
 }
 
 float SceneRenderer::sceneScaleFor(glm::ivec2 drawable, double budget) {
@@ -264,6 +270,7 @@ void SceneRenderer::drawOutlines(const Camera& camera, const View& view, float d
   outlineDraws_.clear();
   outlines_.clear();
   runtime_.scene().findAll(outlines_);
+  const float sceneHeight = float(device_.stats().sceneSize.y);
   MeshDraw draw{};
   for (const Outline* o : outlines_) {
     if (!o->enabled || o->width <= 0.0f) continue;
@@ -271,7 +278,7 @@ void SceneRenderer::drawOutlines(const Camera& camera, const View& view, float d
     o->gameObject().getComponentsInChildren(outlined_, false);
     for (const Renderer* r : outlined_) {
       if (!r->enabled || r->isMarked() || !visibleMesh(*r, view, draw)) continue;
-      const float pixels = outlinePixels(o->width, draw.depth, camera.fieldOfView, drawableHeight);
+      const float pixels = outlinePixels(o->width, draw.depth, camera.fieldOfView, drawableHeight, sceneHeight);
       if (pixels > 0.0f) outlineDraws_.push_back({draw.mesh, o->colour, {draw.model, pixels}});
     }
   }

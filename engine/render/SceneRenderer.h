@@ -60,8 +60,11 @@ class SceneRenderer {
   const ShapeAtlas& shapes() const { return resources_->shapes; }
   /// What the last frame asked of the device.
   const FrameStats& stats() const { return device_.stats(); }
-  /// Outline width in pixels for `worldWidth` units at `depth` in front of the camera.
-  static float outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight);
+  /// Outline width in drawable pixels for `worldWidth` units at `depth` in front of the
+  /// camera, never under a pixel and a half of the scene as drawn, `sceneHeight` pixels
+  /// tall (none for no width).
+  static float outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight,
+                             float sceneHeight);
 
   /// Pixels the 3D scene is drawn with at most: a larger drawable gets the scene
   /// scaled down and stretched (the UI stays sharp at full size). 0 never scales.
