@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -27,9 +28,10 @@ constexpr float kMaxOutlinePixels = 64;
 constexpr float kMinOutlinePixels = 1.5f;
 constexpr std::size_t kMaxTreeDepth = 64;  // of the scene tree, for ordering UI particles
 
-std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<std::string>& problems) {
+std::shared_ptr<Font> loadFont(const std::string& path, float size, const FontCache* cache,
+                               std::vector<std::string>& problems) {
   try {
-    return Font::load(path, size);
+    return Font::load(path, size, {}, cache);
   } catch (const std::exception& e) {
     problems.push_back(fmt::format("UI font not loaded, its texts are not drawn: {}", e.what()));
     return nullptr;
@@ -110,9 +112,12 @@ std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources() {
 
 std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources(const Options& options) {
   auto r = std::make_shared<Resources>();
-  r->bold = loadFont(options.boldFont, options.fontBakeSize, r->problems);
-  r->regular = options.regularFont == options.boldFont ? r->bold
-                                                       : loadFont(options.regularFont, options.fontBakeSize, r->problems);
+  const std::optional<FontCache> cache = options.fontCache.empty() ? std::nullopt : std::optional(FontCache(options.fontCache));
+  const FontCache* kept = cache ? &*cache : nullptr;
+  r->bold = loadFont(options.boldFont, options.fontBakeSize, kept, r->problems);
+  r->regular = options.regularFont == options.boldFont
+                   ? r->bold
+                   : loadFont(options.regularFont, options.fontBakeSize, kept, r->problems);
   return r;
 }
 

@@ -30,6 +30,8 @@ class SceneRenderer {
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     /// Glyphs are baked once at this pixel size and scaled to each text's size.
     float fontBakeSize = 64;
+    /// Where baked atlases are kept from one start to the next; empty: baked at every start.
+    std::filesystem::path fontCache;
   };
 
   /// The UI's fonts and baked shapes. Made by CPU work alone, so they can be
