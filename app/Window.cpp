@@ -10,6 +10,7 @@
 #include "engine/async/Background.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Log.h"
+#include "engine/io/Paths.h"
 
 namespace app {
 
@@ -51,13 +52,23 @@ std::unique_ptr<cf::GlDevice> openDevice(const WindowOptions& options) {
   return std::make_unique<cf::GlDevice>(std::make_unique<cf::GlContext>(gl));
 }
 
+// The atlases are kept in the user's cache between starts (in a browser there is
+// no lasting folder: the page bakes them each time).
+cf::SceneRenderer::Options resourceOptions() {
+  cf::SceneRenderer::Options options;
+#ifndef __EMSCRIPTEN__
+  options.fontCache = cf::Paths::userCacheDir();
+#endif
+  return options;
+}
+
 }  // namespace
 
 GameWindow::GameWindow(const WindowOptions& options)
     : loading_(std::async(cf::kBackgroundLaunch,
                           [] {
                             cf::yieldToMainThread();
-                            return cf::SceneRenderer::loadResources();
+                            return cf::SceneRenderer::loadResources(resourceOptions());
                           })),
       device_(openDevice(options)) {
   if (!options.offscreen)

@@ -20,7 +20,8 @@
 // the time runs from the spawn to that byte. The kinds of child take turns, so
 // that all of them see the same machine; CF_STARTUP_BEFORE=PATH times an older
 // build's children (the same protocol) in the same turns, for a before and
-// after. Every child runs with bench/startup_cores.c preloaded, so that Mesa
+// after. A cold child also gets an empty cache folder of its own (no baked
+// font atlases). Every child runs with bench/startup_cores.c preloaded, so that Mesa
 // keeps its threads on the cores the run is pinned to (CF_STARTUP_ANY_CORE
 // lets it roam). Targets: the game at most 1.5 times the bare context warm, at
 // most 3 times cold.
@@ -247,8 +248,13 @@ int childVariants() {
 }
 
 // Milliseconds from spawning a child to its first-frame byte; negative on failure.
-// With `cold`, Mesa's shader cache is off in the child.
+// With `cold`, Mesa's shader cache is off in the child and its cache folder
+// (the game's baked font atlases) is a new, empty one: a first start.
 double spawnAndTime(const std::string& program, const char* mode, bool cold = false) {
+  static int colds = 0;
+  const std::filesystem::path freshCache =
+      std::filesystem::path(std::getenv("CF_STARTUP_DATA_DIR")) / fmt::format("cold-cache-{}", colds++);
+  std::string cacheHome = "XDG_CACHE_HOME=" + freshCache.string();
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -260,9 +266,15 @@ double spawnAndTime(const std::string& program, const char* mode, bool cold = fa
   char* argv[] = {path.data(), arg.data(), nullptr};
   std::vector<char*> env;
   std::string noCache = "MESA_SHADER_CACHE_DISABLE=true";
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 || gPreload.empty()) env.push_back(*e);
-  if (cold) env.push_back(noCache.data());
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) == 0 && !gPreload.empty()) continue;
+    if (std::strncmp(*e, "XDG_CACHE_HOME=", 15) == 0 && cold) continue;
+    env.push_back(*e);
+  }
+  if (cold) {
+    env.push_back(noCache.data());
+    env.push_back(cacheHome.data());
+  }
   if (!gPreload.empty()) env.push_back(gPreload.data());
   env.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
@@ -276,6 +288,8 @@ double spawnAndTime(const std::string& program, const char* mode, bool cold = fa
   close(fds[0]);
   int status = 0;
   if (spawned == 0) waitpid(pid, &status, 0);
+  std::error_code ec;
+  std::filesystem::remove_all(freshCache, ec);
   return signalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 

@@ -71,6 +71,11 @@ set(CF_WEB_LINK
   "-sALLOW_MEMORY_GROWTH=1" "-sINITIAL_MEMORY=67108864" "-sMINIFY_HTML=0" "-sEXIT_RUNTIME=0"
   "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','UTF8ToString']"
   "-lidbfs.js"
+  # Binaryen inlines every function that has one caller, whatever its size, so the start's
+  # decoders and parsers had become single functions of 13 to 60 KB (all of stb_image inside
+  # loadPng, the animator controllers' parsers): V8 optimises such a function again on each
+  # visit once it runs hot, loadPng alone 0.15 s on the page's two cores, while it starts.
+  "-sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=2000"
   "SHELL:--shell-file ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js")
 find_program(CF_NODE NAMES node nodejs REQUIRED)

@@ -55,6 +55,12 @@ fs::path Paths::userDataDir() {
   return base / productName;
 }
 
+fs::path Paths::userCacheDir() {
+  auto xdg = envPath("XDG_CACHE_HOME");
+  fs::path base = (xdg && xdg->is_absolute()) ? *xdg : homeDir() / ".cache";
+  return base / "critter-fusion";
+}
+
 fs::path Paths::settingsFile(const fs::path& dataDirOverride) {
   return (dataDirOverride.empty() ? userDataDir() : dataDirOverride) / "settings.db";
 }

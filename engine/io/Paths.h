@@ -11,6 +11,9 @@ class Paths {
 
   /// $XDG_DATA_HOME/CritterFusion, else $HOME/.local/share/CritterFusion.
   static std::filesystem::path userDataDir();
+  /// $XDG_CACHE_HOME/critter-fusion, else $HOME/.cache/critter-fusion: what the
+  /// program may rebuild at any time (baked font atlases).
+  static std::filesystem::path userCacheDir();
   /// <dataDirOverride or userDataDir()>/settings.db.
   static std::filesystem::path settingsFile(const std::filesystem::path& dataDirOverride = {});
 

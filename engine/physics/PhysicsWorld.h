@@ -51,14 +51,13 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 /// Bullet's pools for contacts and pair algorithms. Its default of 4096 each is megabytes that
-/// Debian's Bullet clears at the start, a cost the page's start feels (the game never
-/// has that many pairs; past a pool, Bullet allocates from the heap).
+/// Debian's Bullet clears at the start: about a thousand fresh pages touched in the first
+/// level's first step, on the page and on the desktop (the game never has that many pairs;
+/// past a pool, Bullet allocates from the heap).
 inline btDefaultCollisionConstructionInfo collisionPools() {
   btDefaultCollisionConstructionInfo info;
-#ifdef __EMSCRIPTEN__
   info.m_defaultMaxPersistentManifoldPoolSize = 256;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-#endif
   return info;
 }
 

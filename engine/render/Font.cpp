@@ -7,6 +7,7 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/io/Files.h"
+#include "engine/render/FontCache.h"
 
 // stb_truetype's implementation comes compiled in Debian's libstb.
 
@@ -78,7 +79,8 @@ bool tryPack(const std::vector<unsigned char>& data, float size, std::vector<int
 Font::Font() : info_(std::make_unique<Info>()) {}
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::load(const std::string& path, float bakedPixelSize, std::string_view extraCharacters) {
+std::shared_ptr<Font> Font::load(const std::string& path, float bakedPixelSize, std::string_view extraCharacters,
+                                 const FontCache* cache) {
   std::shared_ptr<Font> font(new Font());
   font->path_ = path;
   font->bakedSize_ = std::max(bakedPixelSize, 1.0f);
@@ -96,15 +98,27 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakedPixelSize, 
   font->ascent_ = static_cast<float>(ascent) * font->info_->scale;
   font->descent_ = static_cast<float>(descent) * font->info_->scale;
   font->lineHeight_ = static_cast<float>(ascent - descent + gap) * font->info_->scale;
-  font->bake(wantedCodepoints(info, extraCharacters));
+  std::vector<char32_t> wanted = wantedCodepoints(info, extraCharacters);
+  if (cache == nullptr) {
+    font->adopt(font->bake(wanted));
+    return font;
+  }
+  FontBakeKey key{FontCache::hash(font->data_), font->data_.size(), font->bakedSize_, std::move(wanted)};
+  if (auto kept = cache->read(key)) {
+    font->adopt(*kept);
+  } else {
+    const BakedAtlas baked = font->bake(key.codepoints);
+    cache->write(key, baked);
+    font->adopt(baked);
+  }
   return font;
 }
 
 // Packs into the smallest power-of-two atlas that holds every glyph.
-void Font::bake(std::vector<char32_t> codepoints) {
+BakedAtlas Font::bake(const std::vector<char32_t>& codepoints) const {
   std::vector<int> codes(codepoints.begin(), codepoints.end());
   std::vector<stbtt_packedchar> packed(codes.size());
-  std::vector<unsigned char> coverage;
+  BakedAtlas baked;
   int width = 256, height = 256;
   const auto grow = [&] {
     if (width >= kMaxAtlas && height >= kMaxAtlas) {
@@ -117,14 +131,27 @@ void Font::bake(std::vector<char32_t> codepoints) {
   // the glyphs' boxes put together cannot hold them and are not tried.
   const std::size_t area = glyphArea(info_->font, info_->scale, codes);
   while (std::size_t(width) * std::size_t(height) < area) grow();
-  while (!tryPack(data_, bakedSize_, codes, packed, coverage, width, height)) grow();
-  glyphs_.clear();
+  while (!tryPack(data_, bakedSize_, codes, packed, baked.coverage, width, height)) grow();
+  baked.width = width;
+  baked.height = height;
+  baked.glyphs.reserve(codepoints.size());
   for (std::size_t i = 0; i < codepoints.size(); ++i) {
-    glyphs_.push_back({codepoints[i], stbtt_FindGlyphIndex(&info_->font, codes[i]), packed[i]});
+    const stbtt_packedchar& p = packed[i];
+    baked.glyphs.push_back({codepoints[i], p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xadvance, p.xoff2, p.yoff2});
   }
-  std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
-  for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-  atlas_ = Image(width, height, std::move(rgba));
+  return baked;
+}
+
+void Font::adopt(const BakedAtlas& baked) {
+  glyphs_.clear();
+  glyphs_.reserve(baked.glyphs.size());
+  for (const BakedGlyph& g : baked.glyphs) {
+    const stbtt_packedchar packed{g.x0, g.y0, g.x1, g.y1, g.xoff, g.yoff, g.xadvance, g.xoff2, g.yoff2};
+    glyphs_.push_back({g.codepoint, stbtt_FindGlyphIndex(&info_->font, static_cast<int>(g.codepoint)), packed});
+  }
+  std::vector<std::uint8_t> rgba(baked.coverage.size() * 4, 255);
+  for (std::size_t i = 0; i < baked.coverage.size(); ++i) rgba[i * 4 + 3] = baked.coverage[i];
+  atlas_ = Image(baked.width, baked.height, std::move(rgba));
 }
 
 const Font::Glyph* Font::find(char32_t codepoint) const {

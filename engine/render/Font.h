@@ -14,6 +14,9 @@
 
 namespace cf {
 
+class FontCache;
+struct BakedAtlas;
+
 /// Where a line sits on its origin (the UI's TextAlign is a separate, editor-facing enum).
 enum class FontAlign { Left, Centre, Right };
 
@@ -28,9 +31,11 @@ struct GlyphQuad {
 class Font {
  public:
   /// Throws std::runtime_error naming the file when it cannot be read or is no font.
-  /// extraCharacters (UTF-8) are baked too when the font has them.
+  /// extraCharacters (UTF-8) are baked too when the font has them. With a
+  /// cache, the atlas is read back from it when it holds this very bake, else
+  /// baked and kept there (a cache that cannot be written only costs the bake).
   static std::shared_ptr<Font> load(const std::string& path, float bakedPixelSize = 48.0f,
-                                    std::string_view extraCharacters = {});
+                                    std::string_view extraCharacters = {}, const FontCache* cache = nullptr);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -59,7 +64,8 @@ class Font {
  private:
   struct Glyph;
   Font();
-  void bake(std::vector<char32_t> codepoints);
+  BakedAtlas bake(const std::vector<char32_t>& codepoints) const;
+  void adopt(const BakedAtlas& baked);
   const Glyph* find(char32_t codepoint) const;
   float lineAdvance(std::string_view line, float size) const;
 

@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -22,11 +23,15 @@ namespace cf {
 namespace {
 
 constexpr float kMaxOutlinePixels = 64;
+// A hull pushed out by less misses pixel centres along the silhouette, and a far
+// character's line breaks into dashes.
+constexpr float kMinOutlinePixels = 1.5f;
 constexpr std::size_t kMaxTreeDepth = 64;  // of the scene tree, for ordering UI particles
 
-std::shared_ptr<Font> loadFont(const std::string& path, float size, std::vector<std::string>& problems) {
+std::shared_ptr<Font> loadFont(const std::string& path, float size, const FontCache* cache,
+                               std::vector<std::string>& problems) {
   try {
-    return Font::load(path, size);
+    return Font::load(path, size, {}, cache);
   } catch (const std::exception& e) {
     problems.push_back(fmt::format("UI font not loaded, its texts are not drawn: {}", e.what()));
     return nullptr;
@@ -107,9 +112,18 @@ std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources() {
 
 std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources(const Options& options) {
   auto r = std::make_shared<Resources>();
-  r->bold = loadFont(options.boldFont, options.fontBakeSize, r->problems);
-  r->regular = options.regularFont == options.boldFont ? r->bold
-                                                       : loadFont(options.regularFont, options.fontBakeSize, r->problems);
+  const std::optional<FontCache> cache = options.fontCache.empty() ? std::nullopt : std::optional(FontCache(options.fontCache));
+  const FontCache* kept = cache ? &*cache : nullptr;
+  r->bold = loadFont(options.boldFont, options.fontBakeSize, kept, r->problems);
+  r->regular = options.regularFont == options.boldFont
+                   ? r->bold
+                   : loadFont(options.regularFont, options.fontBakeSize, kept, r->problems);
+  // Made here, off the thread that opens the window: the rows turned for GL and
+  // the mipmaps of a few megabytes of atlas (fresh memory the first frame would
+  // otherwise write).
+  if (r->bold) r->textures.push_back(textureLevels(r->bold->atlas()));
+  if (r->regular && r->regular != r->bold) r->textures.push_back(textureLevels(r->regular->atlas()));
+  r->textures.push_back(textureLevels(r->shapes.image()));
   return r;
 }
 
@@ -121,13 +135,18 @@ SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, const Optio
 SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, std::shared_ptr<const Resources> resources)
     : runtime_(runtime), device_(device), resources_(resources ? std::move(resources) : loadResources()) {
   for (const std::string& problem : resources_->problems) log::warn(problem);
+  for (TextureLevels& levels : resources_->textures) device_.adoptTextureLevels(std::move(levels));
+  resources_->textures.clear();
 }
 
 SceneRenderer::~SceneRenderer() = default;
 
-float SceneRenderer::outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight) {
+float SceneRenderer::outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight,
+                                   float sceneHeight) {
+  if (!(worldWidth > 0.0f)) return 0.0f;
   const float halfHeight = std::max(depth, 1e-3f) * std::tan(glm::radians(std::clamp(fieldOfViewDegrees, 1.0f, 179.0f)) * 0.5f);
-  return std::clamp(worldWidth * drawableHeight / (2.0f * halfHeight), 0.0f, kMaxOutlinePixels);
+  const float thinnest = sceneHeight > 0.0f ? kMinOutlinePixels * drawableHeight / sceneHeight : kMinOutlinePixels;
+  return std::clamp(worldWidth * drawableHeight / (2.0f * halfHeight), std::min(thinnest, kMaxOutlinePixels), kMaxOutlinePixels);
 }
 
 float SceneRenderer::sceneScaleFor(glm::ivec2 drawable, double budget) {
@@ -281,6 +300,7 @@ void SceneRenderer::drawOutlines(const Camera& camera, const View& view, float d
   outlineDraws_.clear();
   outlines_.clear();
   runtime_.scene().findAll(outlines_);
+  const float sceneHeight = float(device_.stats().sceneSize.y);
   MeshDraw draw{};
   for (const Outline* o : outlines_) {
     if (!o->enabled || o->width <= 0.0f) continue;
@@ -288,7 +308,7 @@ void SceneRenderer::drawOutlines(const Camera& camera, const View& view, float d
     o->gameObject().getComponentsInChildren(outlined_, false);
     for (const Renderer* r : outlined_) {
       if (!r->enabled || r->isMarked() || !visibleMesh(*r, view, draw)) continue;
-      const float pixels = outlinePixels(o->width, draw.depth, camera.fieldOfView, drawableHeight);
+      const float pixels = outlinePixels(o->width, draw.depth, camera.fieldOfView, drawableHeight, sceneHeight);
       if (pixels > 0.0f) outlineDraws_.push_back({draw.mesh, o->colour, {draw.model, pixels}});
     }
   }

@@ -30,6 +30,8 @@ class SceneRenderer {
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     /// Glyphs are baked once at this pixel size and scaled to each text's size.
     float fontBakeSize = 64;
+    /// Where baked atlases are kept from one start to the next; empty: baked at every start.
+    std::filesystem::path fontCache;
   };
 
   /// The UI's fonts and baked shapes. Made by CPU work alone, so they can be
@@ -37,6 +39,9 @@ class SceneRenderer {
   struct Resources {
     std::shared_ptr<Font> bold, regular;
     ShapeAtlas shapes;
+    /// Their images' upload levels, made with them; the first renderer made
+    /// with these hands them to its device (and so empties this).
+    mutable std::vector<TextureLevels> textures;
     /// What went wrong (a font that cannot be read): logged by the renderer that takes them.
     std::vector<std::string> problems;
   };
@@ -60,8 +65,11 @@ class SceneRenderer {
   const ShapeAtlas& shapes() const { return resources_->shapes; }
   /// What the last frame asked of the device.
   const FrameStats& stats() const { return device_.stats(); }
-  /// Outline width in pixels for `worldWidth` units at `depth` in front of the camera.
-  static float outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight);
+  /// Outline width in drawable pixels for `worldWidth` units at `depth` in front of the
+  /// camera, never under a pixel and a half of the scene as drawn, `sceneHeight` pixels
+  /// tall (none for no width).
+  static float outlinePixels(float worldWidth, float depth, float fieldOfViewDegrees, float drawableHeight,
+                             float sceneHeight);
 
   /// Pixels the 3D scene is drawn with at most: a larger drawable gets the scene
   /// scaled down and stretched (the UI stays sharp at full size). 0 never scales.

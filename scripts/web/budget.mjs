@@ -46,8 +46,13 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 // the server; V8's compiled code; the GPU process's shaders). A first visit is a browser of its
 // own with nothing kept: one that shared the other's profile would make V8 drop the code it keeps.
 const browser = await Browser.launch();
+// A player comes to the game in a tab that is open already. A tab opened and sent to the page in
+// the same moment has the browser animate the new tab in its tab strip through the page's start
+// (a frame composited every 16 ms on the same cores), which no visit of a player's pays for.
+const tabOpenMs = 1000;
 async function visit(b, returning, mains, stayMs = 0) {
   const page = await b.newPage();
+  await new Promise((ok) => setTimeout(ok, tabOpenMs));
   await page.send('Network.enable');
   await page.send('Network.setCacheDisabled', { cacheDisabled: !returning });
   await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 640, deviceScaleFactor: 1.5, mobile: true });

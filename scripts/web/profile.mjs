@@ -69,6 +69,8 @@ function summarise(events, marks) {
 
 async function visit(browser, returning, url, trace) {
   const page = await browser.newPage();
+  // The tab is open before the visit, as a player's is (budget.mjs says why).
+  await new Promise((ok) => setTimeout(ok, 1000));
   await page.send('Network.enable');
   await page.send('Network.setCacheDisabled', { cacheDisabled: !returning });
   await page.send('Page.enable');

@@ -50,6 +50,19 @@ TEST(PathsTest, UserDataDirFollowsXdgDataHomeThenHome) {
   }
 }
 
+TEST(PathsTest, UserCacheDirFollowsXdgCacheHomeThenHome) {
+  const EnvCase cases[] = {
+      {"/x/cache", "/h", "/x/cache/critter-fusion"},
+      {nullptr, "/h", "/h/.cache/critter-fusion"},
+      {"relative/cache", "/h", "/h/.cache/critter-fusion"},
+  };
+  for (const EnvCase& c : cases) {
+    EnvVar xdg("XDG_CACHE_HOME", c.xdg);
+    EnvVar home("HOME", c.home);
+    EXPECT_EQ(Paths::userCacheDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
 TEST(PathsTest, SettingsFileLivesInTheDataDirOrTheOverride) {
   EnvVar xdg("XDG_DATA_HOME", "/x/data");
   EXPECT_EQ(Paths::settingsFile(), fs::path("/x/data/CritterFusion/settings.db"));

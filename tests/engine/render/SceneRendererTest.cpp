@@ -532,7 +532,7 @@ TEST_F(SceneRendererTest, OutlinesCoverActiveRenderersBelowAnEnabledOutline) {
   auto m = material("Body", glm::vec4(1));
   GameObject& hero = rt.scene().createObject("Hero");
   auto& outline = hero.addComponent<Outline>();
-  outline.width = 0.1f;
+  outline.width = 0.3f;
   outline.colour = {1, 0, 0, 1};
   box("Body", {0, 0, 0}, m, &hero);
   box("Hat", {0, 1, 0}, m, &hero).gameObject().setActive(false);
@@ -546,8 +546,8 @@ TEST_F(SceneRendererTest, OutlinesCoverActiveRenderersBelowAnEnabledOutline) {
   for (const auto& call : device.calls)
     if (call.kind == Kind::Outline) widths.push_back(call.width);
   ASSERT_EQ(widths.size(), 1u);
-  // 0.1 units at 10 units away with 60 degrees over 160 pixels.
-  EXPECT_NEAR(widths[0], 0.1f * kHeight / (2 * 10 * std::tan(glm::radians(30.0f))), 1e-3f);
+  // 0.3 units at 10 units away with 60 degrees over 160 pixels.
+  EXPECT_NEAR(widths[0], 0.3f * kHeight / (2 * 10 * std::tan(glm::radians(30.0f))), 1e-3f);
 
   outline.enabled = false;
   renderer.render();
@@ -556,19 +556,24 @@ TEST_F(SceneRendererTest, OutlinesCoverActiveRenderersBelowAnEnabledOutline) {
 
 TEST_F(SceneRendererTest, OutlineWidthInPixels) {
   struct Case {
-    float width, depth, fov, height, pixels;
+    float width, depth, fov, height, sceneHeight, pixels;
   };
   const Case cases[] = {
-      {0.03f, 10, 60, 960, 2.4941f},   // a typical highlight
-      {0.03f, 5, 60, 960, 4.9883f},    // twice as near, twice as wide
-      {0.03f, 10, 30, 960, 5.3740f},   // narrower view, wider
-      {0.03f, 0, 60, 960, 64},         // at the eye: capped
-      {0.03f, -3, 60, 960, 64},        // behind the eye: capped, never negative
-      {0, 10, 60, 960, 0},
+      {0.03f, 10, 60, 960, 960, 2.4941f},    // a typical highlight
+      {0.03f, 5, 60, 960, 960, 4.9883f},     // twice as near, twice as wide
+      {0.03f, 10, 30, 960, 960, 5.3740f},    // narrower view, wider
+      {0.03f, 0, 60, 960, 960, 64},          // at the eye: capped
+      {0.03f, -3, 60, 960, 960, 64},         // behind the eye: capped, never negative
+      {0.011f, 10, 60, 960, 960, 1.5f},      // a far character: a thinner line breaks into dashes
+      {0.011f, 10, 60, 2340, 1024, 3.4277f}, // a scaled scene: a pixel and a half of it
+      {0.03f, 10, 60, 2340, 1024, 6.0796f},  // wide enough there already
+      {0.011f, 10, 60, 960, 0, 1.5f},        // no scene size known: as drawn at full size
+      {0, 10, 60, 960, 960, 0},              // no width, no outline
+      {-0.03f, 10, 60, 960, 960, 0},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(SceneRenderer::outlinePixels(c.width, c.depth, c.fov, c.height), c.pixels, 1e-3f)
-        << c.width << " at " << c.depth << ", fov " << c.fov;
+    EXPECT_NEAR(SceneRenderer::outlinePixels(c.width, c.depth, c.fov, c.height, c.sceneHeight), c.pixels, 1e-3f)
+        << c.width << " at " << c.depth << ", fov " << c.fov << ", " << c.sceneHeight << " of " << c.height;
 }
 
 TEST_F(SceneRendererTest, SceneScaleKeepsTheSceneWithinItsPixelBudget) {
