@@ -44,6 +44,8 @@ class SceneRenderer {
     mutable std::vector<TextureLevels> textures;
     /// What went wrong (a font that cannot be read): logged by the renderer that takes them.
     std::vector<std::string> problems;
+    /// What the font cache had to say: logged at debug level by the same renderer.
+    std::vector<std::string> notes;
   };
   static std::shared_ptr<const Resources> loadResources();
   static std::shared_ptr<const Resources> loadResources(const Options& options);
