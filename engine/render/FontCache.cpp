@@ -11,7 +11,6 @@
 #include <fmt/format.h>
 
 #include "engine/io/Files.h"
-#include "engine/io/Log.h"
 
 namespace cf {
 
@@ -120,7 +119,7 @@ std::optional<BakedAtlas> FontCache::read(const FontBakeKey& key) const {
   if (!text) return std::nullopt;
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
   const auto refuse = [&](const char* why) {
-    log::debugf("font cache: {} ignored ({}); baking again", file.string(), why);
+    notes_.push_back(fmt::format("font cache: {} ignored ({}); baking again", file.string(), why));
     return std::nullopt;
   };
   if (bytes.size() < kHeaderBytes + sizeof(std::uint64_t)) return refuse("too short");
@@ -206,7 +205,7 @@ bool FontCache::write(const FontBakeKey& key, const BakedAtlas& atlas) const {
 
   std::string error;
   if (!Files::createFolders(folder_, &error)) {
-    log::debugf("font cache: no folder {} ({}); atlases are baked at every start", folder_.string(), error);
+    notes_.push_back(fmt::format("font cache: no folder {} ({}); atlases are baked at every start", folder_.string(), error));
     return false;
   }
   const fs::path file = fileFor(key);
@@ -220,7 +219,7 @@ bool FontCache::write(const FontBakeKey& key, const BakedAtlas& atlas) const {
   if (written) fs::rename(temporary, file, ec);
   if (!written || ec) {
     fs::remove(temporary, ec);
-    log::debugf("font cache: cannot write {}; atlases are baked at every start", file.string());
+    notes_.push_back(fmt::format("font cache: cannot write {}; atlases are baked at every start", file.string()));
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace cf {
@@ -55,8 +56,13 @@ class FontCache {
   /// A 64-bit hash of `bytes`, the same in every run and build.
   static std::uint64_t hash(std::span<const std::uint8_t> bytes);
 
+  /// Why files were ignored or not written, for the debug log (kept rather than
+  /// logged: the cache is used on a worker thread, the log is the main thread's).
+  const std::vector<std::string>& notes() const { return notes_; }
+
  private:
   std::filesystem::path folder_;
+  mutable std::vector<std::string> notes_;
 };
 
 }  // namespace cf

@@ -127,4 +127,43 @@ void savePng(const std::string& path, const Image& image) {
   }
 }
 
+namespace {
+
+// One mipmap level from the one above: each texel the mean of up to 2x2 texels.
+std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& from, int width, int height) {
+  const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+  std::vector<std::uint8_t> to(std::size_t(w) * std::size_t(h) * 4);
+  const std::size_t stride = std::size_t(width) * 4;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row0 = from.data() + std::size_t(std::min(2 * y, height - 1)) * stride;
+    const std::uint8_t* row1 = from.data() + std::size_t(std::min(2 * y + 1, height - 1)) * stride;
+    std::uint8_t* out = to.data() + std::size_t(y) * std::size_t(w) * 4;
+    for (int x = 0; x < w; ++x) {
+      const std::size_t a = std::size_t(std::min(2 * x, width - 1)) * 4;
+      const std::size_t b = std::size_t(std::min(2 * x + 1, width - 1)) * 4;
+      for (std::size_t c = 0; c < 4; ++c)
+        out[std::size_t(x) * 4 + c] = std::uint8_t((unsigned(row0[a + c]) + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+    }
+  }
+  return to;
+}
+
+}  // namespace
+
+TextureLevels textureLevels(const Image& image) {
+  TextureLevels t{image.id(), image.version(), image.width(), image.height(), {}};
+  if (image.empty()) return t;
+  const std::size_t row = std::size_t(image.width()) * 4;
+  std::vector<std::uint8_t> bottomUp;
+  bottomUp.reserve(image.pixels().size());
+  for (int y = image.height() - 1; y >= 0; --y) {
+    const auto from = image.pixels().begin() + static_cast<std::ptrdiff_t>(row * std::size_t(y));
+    bottomUp.insert(bottomUp.end(), from, from + static_cast<std::ptrdiff_t>(row));
+  }
+  t.levels.push_back(std::move(bottomUp));
+  for (int w = image.width(), h = image.height(); w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
+    t.levels.push_back(halve(t.levels.back(), w, h));
+  return t;
+}
+
 }  // namespace cf

@@ -46,6 +46,17 @@ class Image {
   std::uint32_t version_ = 1;
 };
 
+/// An image as a texture upload takes it: its rows from the bottom, then every
+/// mipmap level down to 1x1, each texel the mean of up to 2x2 texels of the
+/// level above. CPU work alone, so it can be made ahead on another thread.
+struct TextureLevels {
+  std::uint64_t imageId = 0;  // of the image it was made from, at this version
+  std::uint32_t version = 0;
+  int width = 0, height = 0;  // of level 0
+  std::vector<std::vector<std::uint8_t>> levels;  // RGBA8, level 0 first
+};
+TextureLevels textureLevels(const Image& image);
+
 /// Reads a PNG (any channel count) as RGBA. Throws std::runtime_error naming the file.
 Image loadPng(const std::string& path);
 /// Writes the image as an RGBA PNG. Throws std::runtime_error naming the file.

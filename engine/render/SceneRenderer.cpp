@@ -118,6 +118,13 @@ std::shared_ptr<const SceneRenderer::Resources> SceneRenderer::loadResources(con
   r->regular = options.regularFont == options.boldFont
                    ? r->bold
                    : loadFont(options.regularFont, options.fontBakeSize, kept, r->problems);
+  if (cache) r->notes = cache->notes();
+  // Made here, off the thread that opens the window: the rows turned for GL and
+  // the mipmaps of a few megabytes of atlas (fresh memory the first frame would
+  // otherwise write).
+  if (r->bold) r->textures.push_back(textureLevels(r->bold->atlas()));
+  if (r->regular && r->regular != r->bold) r->textures.push_back(textureLevels(r->regular->atlas()));
+  r->textures.push_back(textureLevels(r->shapes.image()));
   return r;
 }
 
@@ -129,6 +136,9 @@ SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, const Optio
 SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device, std::shared_ptr<const Resources> resources)
     : runtime_(runtime), device_(device), resources_(resources ? std::move(resources) : loadResources()) {
   for (const std::string& problem : resources_->problems) log::warn(problem);
+  for (const std::string& note : resources_->notes) log::debug(note);
+  for (TextureLevels& levels : resources_->textures) device_.adoptTextureLevels(std::move(levels));
+  resources_->textures.clear();
 }
 
 SceneRenderer::~SceneRenderer() = default;

@@ -39,8 +39,13 @@ class SceneRenderer {
   struct Resources {
     std::shared_ptr<Font> bold, regular;
     ShapeAtlas shapes;
+    /// Their images' upload levels, made with them; the first renderer made
+    /// with these hands them to its device (and so empties this).
+    mutable std::vector<TextureLevels> textures;
     /// What went wrong (a font that cannot be read): logged by the renderer that takes them.
     std::vector<std::string> problems;
+    /// What the font cache had to say: logged at debug level by the same renderer.
+    std::vector<std::string> notes;
   };
   static std::shared_ptr<const Resources> loadResources();
   static std::shared_ptr<const Resources> loadResources(const Options& options);

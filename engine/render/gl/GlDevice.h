@@ -30,6 +30,7 @@ class GlDevice final : public RenderDevice {
   void readPixels(std::vector<std::uint8_t>& rgba) override;
   void setCamera(const glm::mat4& view, const glm::mat4& projection) override;
   void setLighting(const Lighting& lighting) override { lighting_ = lighting; }
+  void adoptTextureLevels(TextureLevels levels) override { textures_.adopt(std::move(levels)); }
 
   /// Compiles one more of the shader variants that a software GL would
   /// otherwise build at the first draw needing it (tens of milliseconds each

@@ -22,6 +22,9 @@ class GlTextureCache {
   /// its mipmaps or, when `mipmaps` is false, from its full-size level alone.
   GLuint get(const Image* image, std::uint64_t frame, bool mipmaps = true);
   GLuint white() const { return white_; }
+  /// Levels made ahead (textureLevels, on another thread): the first upload of
+  /// that image at that version takes them instead of making its own.
+  void adopt(TextureLevels levels);
   /// Frees textures unused for `idleFrames` frames.
   void sweep(std::uint64_t frame, std::uint64_t idleFrames);
   std::size_t size() const { return entries_.size(); }
@@ -34,11 +37,9 @@ class GlTextureCache {
     bool mipmaps = true;  // as sampled now
   };
   void upload(Entry& entry, const Image& image);
-  void uploadMipmaps(int width, int height);
 
   std::unordered_map<std::uint64_t, Entry> entries_;
-  std::vector<std::uint8_t> flipped_;  // scratch, kept between uploads
-  std::vector<std::uint8_t> level_, next_;  // mipmap scratch
+  std::unordered_map<std::uint64_t, TextureLevels> adopted_;  // by image id, until uploaded
   GLuint white_ = 0;
 };
 

@@ -106,6 +106,10 @@ class RenderDevice {
   /// False for a device that draws nothing (its pixels mean nothing: no screen captures).
   virtual bool drawsPixels() const { return true; }
 
+  /// An image's upload levels made ahead on another thread: the device takes
+  /// them at the image's first upload instead of making them then.
+  virtual void adoptTextureLevels(TextureLevels) {}
+
   /// A view that mirrors (negative determinant) flips which winding faces the camera.
   virtual void setCamera(const glm::mat4& view, const glm::mat4& projection) = 0;
   virtual void setLighting(const Lighting& lighting) = 0;

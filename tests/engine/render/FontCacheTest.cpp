@@ -145,9 +145,11 @@ TEST_F(FontCacheTest, AnyBadFileIsIgnoredAndWrittenAgain) {
     Bytes spoilt = good;
     c.spoil(spoilt);
     writeAll(file, spoilt);
+    const std::size_t notes = cache.notes().size();
     const auto font = Font::load(kSans, kSize, {}, &cache);
     expectSameFont(*baked, *font);
     EXPECT_EQ(readAll(file), good);
+    EXPECT_EQ(cache.notes().size(), notes + 1) << "one note for the debug log saying why";
   }
 }
 
@@ -169,6 +171,8 @@ TEST_F(FontCacheTest, ACacheThatCannotBeMadeOnlyCostsTheBake) {
   const auto font = Font::load(kSans, kSize, {}, &nowhere);
   expectSameFont(*baked, *font);
   EXPECT_TRUE(fs::is_regular_file(dir / "file"));
+  ASSERT_EQ(nowhere.notes().size(), 1u);
+  EXPECT_NE(nowhere.notes()[0].find("no folder"), std::string::npos) << nowhere.notes()[0];
 }
 
 TEST(FontCacheHashTest, EveryByteCounts) {

@@ -410,6 +410,37 @@ TEST_F(GlDeviceTest, TextDrawsInsideItsMeasuredBox) {
   EXPECT_EQ(stray, 0);
 }
 
+// Upload levels made ahead (on another thread, in the game) draw as those made
+// at the upload; levels of an older version of the picture are not used.
+TEST_F(GlDeviceTest, LevelsMadeAheadDrawAsThoseMadeAtTheUpload) {
+  std::vector<std::uint8_t> rgba(8 * 6 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t((i * 37 + i / 7) % 256);
+  const auto drawn = [&](const Image& picture) {
+    render([&] {
+      device->drawRect({0, 0, kWidth, kHeight}, glm::vec4(1), &picture);
+      device->drawRect({4, 4, 3, 2}, glm::vec4(1), &picture);  // through the mipmaps
+    });
+    return pixels;
+  };
+  const Image plain(8, 6, rgba);
+  const auto expected = drawn(plain);
+  const Image ahead(8, 6, rgba);
+  device->adoptTextureLevels(textureLevels(ahead));
+  EXPECT_TRUE(drawn(ahead) == expected);
+  // What is adopted is what is drawn: levels of black handed over for a picture.
+  const Image picture(8, 6, rgba);
+  TextureLevels black = textureLevels(Image(8, 6, glm::u8vec4(0, 0, 0, 255)));
+  black.imageId = picture.id();
+  black.version = picture.version();
+  device->adoptTextureLevels(std::move(black));
+  drawn(picture);
+  EXPECT_EQ(centre(), glm::ivec4(0, 0, 0, 255));
+  Image edited(8, 6, std::vector<std::uint8_t>(rgba.size(), 0));
+  device->adoptTextureLevels(textureLevels(edited));
+  edited.editPixels() = rgba;
+  EXPECT_TRUE(drawn(edited) == expected) << "stale levels were used";
+}
+
 TEST_F(GlDeviceTest, UnusedGpuCopiesAreFreed) {
   {
     const Mesh temporary = primitives::sphere();

@@ -69,5 +69,25 @@ TEST_F(PngTest, EditsBumpVersionAndCopiesGetNewIds) {
   EXPECT_EQ(copy.pixel(0, 0), glm::u8vec4(1, 9, 9, 9));
 }
 
+TEST(TextureLevelsTest, RowsFromTheBottomThenBoxFilteredLevelsDownToOne) {
+  // 3x2: top row 0, 40, 80; bottom row 120, 160, 200 (grey, opaque).
+  std::vector<std::uint8_t> rgba;
+  for (const int v : {0, 40, 80, 120, 160, 200}) rgba.insert(rgba.end(), {std::uint8_t(v), std::uint8_t(v), std::uint8_t(v), 255});
+  Image image(3, 2, rgba);
+  const TextureLevels levels = textureLevels(image);
+  EXPECT_EQ(levels.imageId, image.id());
+  EXPECT_EQ(levels.version, image.version());
+  ASSERT_EQ(levels.levels.size(), 2u);  // 3x2, then 1x1
+  ASSERT_EQ(levels.levels[0].size(), 3u * 2u * 4u);
+  EXPECT_EQ(levels.levels[0][0], 120);  // the bottom row first
+  EXPECT_EQ(levels.levels[0][3 * 4], 0);
+  // The 1x1 level: the mean of the 2x2 block at the corner, rounded.
+  ASSERT_EQ(levels.levels[1].size(), 4u);
+  EXPECT_EQ(levels.levels[1][0], (120 + 160 + 0 + 40 + 2) / 4);
+  EXPECT_EQ(levels.levels[1][3], 255);
+  image.editPixels()[0] = 7;
+  EXPECT_NE(textureLevels(image).version, levels.version);
+}
+
 }  // namespace
 }  // namespace cf
