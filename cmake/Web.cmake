@@ -58,6 +58,14 @@ cf_web_library(PkgConfig::EGL)
 # stb's implementations, which Debian ships compiled for the host only.
 add_library(cf_stb STATIC "${CMAKE_CURRENT_SOURCE_DIR}/web/stb.c")
 target_include_directories(cf_stb PUBLIC "${CF_WEB_HEADERS}")
+# The code that reads the data once at the start is compiled for size: -O3 inlines it into
+# functions of 7 to 20 KB (the PNG decoder, the animator controllers' and materials' parsers),
+# which V8 optimises again on each visit as they run hot while the page starts, on the same two
+# cores; for size they optimise several times quicker. The rest stays -O3: V8 keeps the page's
+# code for the next visit only once enough of it has been optimised (everything for size lost it).
+target_compile_options(cf_stb PRIVATE -Os)
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/engine/anim/AnimatorController.cpp"
+  "${CMAKE_CURRENT_SOURCE_DIR}/engine/assets/MaterialFile.cpp" PROPERTIES COMPILE_OPTIONS -Os)
 cf_web_library(PkgConfig::STB INCLUDE "${CF_WEB_HEADERS}" LINK cf_stb)
 cf_web_library(Threads::Threads)
 
