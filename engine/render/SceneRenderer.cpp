@@ -203,16 +203,18 @@ void SceneRenderer::render() {
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
   device_.setSceneScale(sceneScale(size));
   // Under a full-screen panel the world stands still: its last image is kept
-  // rather than drawn again under the backdrop. The widgets that did not
-  // change since the frame before are kept with it, as one image: all of them
-  // when none changed, else those up to the backdrop when they did not.
+  // rather than drawn again under the backdrop. The first widgets, backdrop
+  // included, that did not change over the last two frames are kept with it,
+  // as one image; the rest is drawn over it. (Over one frame only, a widget
+  // that changes every other frame would have the image made again each time.)
   const std::size_t backdrop = collectUi();
   const std::size_t unchanged = unchangedWidgets();
-  const std::size_t all = widgets_.size();
-  std::size_t keep = kNone;
-  if (backdrop != kNone) keep = unchanged == all ? all - 1 : unchanged > backdrop ? backdrop : kNone;
-  // A background kept up to fewer widgets than could be now is better kept again at once.
-  const bool hold = keep != kNone && keptUpTo_ != kNone && unchanged > keptUpTo_ && keep <= keptUpTo_;
+  const std::size_t stable = std::min(unchanged, lastUnchanged_);
+  lastUnchanged_ = unchanged;
+  const std::size_t keep = backdrop != kNone && stable > backdrop ? stable - 1 : kNone;
+  // Kept up to fewer widgets than could be kept now: better made again at once.
+  const bool hold = backdrop != kNone && keptUpTo_ != kNone && unchanged > keptUpTo_ &&
+                    (keep == kNone || keep <= keptUpTo_);
   device_.holdScene(backdrop != kNone);
   device_.holdBackground(hold);
   device_.keepBackground(keep != kNone);

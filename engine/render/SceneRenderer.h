@@ -170,6 +170,7 @@ class SceneRenderer {
   std::vector<std::size_t> lookEnds_, lastLookEnds_;
   // The last widget in the background the device kept, kNone when it keeps none.
   std::size_t keptUpTo_ = kNone;
+  std::size_t lastUnchanged_ = 0;  // unchangedWidgets() of the frame before
   std::vector<std::filesystem::path> captures_;
 };
 

@@ -322,14 +322,17 @@ TEST_P(PanelBackgroundTest, UiUnderAPanelIsKeptUntilWhatItShowsChanges) {
   panel.getComponent<RectTransform>()->anchorMin = {0, 0};
   panel.getComponent<RectTransform>()->anchorMax = {1, 1};
   panel.addComponent<UiImage>().color = {0, 0, 0.2f, 0.6f};
+  widget("Card", panel, {70, 50}, {0, -40}).addComponent<UiImage>().color = {1, 1, 0.9f, 0.9f};
   Text& amount = widget("Amount", panel, {80, 30}, {0, -40}).addComponent<Text>();
   amount.text = "+1";
   amount.fontSize = 24;
   amount.color = {1, 1, 1, 1};
 
-  // Drawn whole while the panel is new, then once more into the kept image.
+  // Drawn whole while the panel is new and while it has not been still for two
+  // frames, then once more into the kept image.
   frame();
   const std::vector<std::uint8_t> direct = pixels;
+  frame();
   frame();
   EXPECT_FALSE(device->stats().backgroundHeld);
   const std::vector<std::uint8_t> whole = pixels;
@@ -339,7 +342,7 @@ TEST_P(PanelBackgroundTest, UiUnderAPanelIsKeptUntilWhatItShowsChanges) {
   EXPECT_EQ(pixels, whole);
   EXPECT_LE(largestDifference(pixels, direct), tolerance());
 
-  // A change over the backdrop: what is under it is kept, the rest drawn over it.
+  // A change over the backdrop: what comes before it is kept, the rest drawn over it.
   amount.text = "+2";
   frame();
   EXPECT_FALSE(device->stats().backgroundHeld);
@@ -347,16 +350,27 @@ TEST_P(PanelBackgroundTest, UiUnderAPanelIsKeptUntilWhatItShowsChanges) {
   amount.text = "+1";
   frame();
   EXPECT_TRUE(device->stats().backgroundHeld);
-  EXPECT_EQ(device->stats().rects, 0);
+  EXPECT_EQ(device->stats().rects, 0) << "the card is in the kept image";
   EXPECT_EQ(device->stats().texts, 1);
   EXPECT_LE(largestDifference(pixels, direct), tolerance());
-  // Still once it stops changing: all of it kept again.
+  // Still for two frames: all of it kept again.
+  frame();
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().texts, 1);
   frame();
   EXPECT_FALSE(device->stats().backgroundHeld);
   frame();
   EXPECT_TRUE(device->stats().backgroundHeld);
   EXPECT_EQ(device->stats().texts, 0);
   EXPECT_LE(largestDifference(pixels, direct), tolerance());
+
+  // A text that changes every other frame leaves the image before it kept.
+  for (int i = 0; i < 6; ++i) {
+    amount.text = i % 2 ? "+1" : "+3";
+    frame();
+    EXPECT_TRUE(i == 0 || device->stats().backgroundHeld) << i;
+  }
+  amount.text = "+1";
 
   // Each change under the backdrop: drawn whole, and the image kept after it shows the change.
   const std::pair<const char*, std::function<void()>> changes[] = {
@@ -373,6 +387,7 @@ TEST_P(PanelBackgroundTest, UiUnderAPanelIsKeptUntilWhatItShowsChanges) {
     EXPECT_FALSE(device->stats().backgroundHeld);
     EXPECT_NE(pixels, before) << "the change does not show";
     const std::vector<std::uint8_t> changed = pixels;
+    frame();
     frame();
     frame();
     EXPECT_TRUE(device->stats().backgroundHeld);
