@@ -36,6 +36,7 @@ class CaptureDevice final : public cf::RenderDevice {
   }
 
   bool sceneHeld() const override { return device_.sceneHeld(); }
+  bool backgroundHeld() const override { return device_.backgroundHeld(); }
 
   /// What a replay may leave out, to see what each part of a frame costs.
   enum Layer : unsigned { kScene3d = 1, kPlain2d = 2, kTextured2d = 4, kText = 8 };
@@ -44,17 +45,24 @@ class CaptureDevice final : public cf::RenderDevice {
   /// without the layers in `without` (the scene target is cleared and stretched all
   /// the same).
   void replay(unsigned without = 0) {
-    for (const Command& c : frame_)
+    // A frame that drew its background and kept it is replayed from the kept one.
+    bool skipping = false;
+    for (const Command& c : frame_) {
+      if (skipping && !std::holds_alternative<EndBackground>(c)) continue;
+      skipping = false;
       if ((layerOf(c) & without) == 0) std::visit([this](const auto& cmd) { send(cmd); }, c);
+      if (std::holds_alternative<Begin>(c)) skipping = device_.backgroundHeld();
+    }
   }
   std::size_t recordedCalls() const { return frame_.size(); }
 
  protected:
   void doBeginFrame(glm::vec4 clear) override {
     frame_.clear();
-    record(Begin{clear, holdRequested(), sceneScale()});
+    record(Begin{clear, holdRequested(), holdBackgroundRequested(), keepBackgroundRequested(), sceneScale()});
     send(frame_.back());
   }
+  void doEndBackground() override { sendRecorded(EndBackground{}); }
   void doEndFrame() override {
     record(End{});
     device_.endFrame();
@@ -79,7 +87,8 @@ class CaptureDevice final : public cf::RenderDevice {
   }
 
  private:
-  struct Begin { glm::vec4 clear; bool hold; float scale; };
+  struct Begin { glm::vec4 clear; bool hold, holdBackground, keepBackground; float scale; };
+  struct EndBackground {};
   struct End {};
   struct Camera { glm::mat4 view, projection; };
   struct Sky { glm::vec4 top, bottom; };
@@ -88,7 +97,7 @@ class CaptureDevice final : public cf::RenderDevice {
   struct Billboards { std::vector<cf::Billboard> billboards; const cf::Image* texture; cf::BillboardBlend blend; };
   struct RectCall { cf::Rect rect; glm::vec4 colour; const cf::Image* texture; cf::Rect uv; };
   struct TextCall { const cf::Font* font; std::string text; glm::vec2 origin; float size; glm::vec4 colour; cf::FontAlign align; };
-  using Command = std::variant<Begin, End, Camera, cf::Lighting, Sky, Meshes, Outlines, Billboards, RectCall, TextCall>;
+  using Command = std::variant<Begin, EndBackground, End, Camera, cf::Lighting, Sky, Meshes, Outlines, Billboards, RectCall, TextCall>;
 
   static unsigned layerOf(const Command& c) {
     if (std::holds_alternative<Sky>(c) || std::holds_alternative<Meshes>(c) || std::holds_alternative<Outlines>(c) ||
@@ -108,8 +117,11 @@ class CaptureDevice final : public cf::RenderDevice {
   void send(const Begin& c) {
     device_.setSceneScale(c.scale);
     device_.holdScene(c.hold);
+    device_.holdBackground(c.holdBackground);
+    device_.keepBackground(c.keepBackground);
     device_.beginFrame(c.clear);
   }
+  void send(const EndBackground&) { device_.endBackground(); }
   void send(const End&) { device_.endFrame(); }
   void send(const Camera& c) { device_.setCamera(c.view, c.projection); }
   void send(const cf::Lighting& c) { device_.setLighting(c); }

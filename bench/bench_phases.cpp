@@ -115,6 +115,8 @@ std::vector<double> stretchOnly(cf::GlDevice& device, float scale) {
   std::vector<double> ms;
   device.setSceneScale(scale);
   device.holdScene(true);
+  device.holdBackground(false);
+  device.keepBackground(false);
   for (int i = 0; i < 60; ++i) {
     const auto start = Clock::now();
     device.beginFrame();

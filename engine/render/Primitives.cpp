@@ -260,12 +260,13 @@ Mesh makePrimitive(PrimitiveType type) {
 namespace {
 
 // Below these screen radii (largest half-extent, in pixels) a silhouette with
-// 8, 12 and 16 segments strays from the true curve by under a pixel. Small
-// triangles are what a software rasteriser pays most for.
-constexpr std::array<float, 3> kLodBelowPixels = {12.0f, 28.0f, 48.0f};
+// 4, 8, 12 and 16 segments strays from the true curve by under a pixel. Small
+// triangles are what a software rasteriser pays most for (eyes and flowers are
+// often two or three pixels across in a scaled scene).
+constexpr std::array<float, 4> kLodBelowPixels = {3.0f, 12.0f, 28.0f, 48.0f};
 
 Mesh lodOf(PrimitiveType type, int level) {
-  static constexpr int kSegments[] = {8, 12, 16};
+  static constexpr int kSegments[] = {4, 8, 12, 16};
   const int n = kSegments[level];
   switch (type) {
     // Even ring and side counts keep a row of vertices on the widest line, so the bounds stay whole.
@@ -273,7 +274,7 @@ Mesh lodOf(PrimitiveType type, int level) {
     case PrimitiveType::Cylinder: return primitives::cylinder(0.5f, 1.0f, n);
     case PrimitiveType::Cone: return primitives::cone(0.5f, 1.0f, n);
     case PrimitiveType::Capsule: return primitives::capsule(0.5f, 2.0f, n, n / 3);
-    case PrimitiveType::Torus: return primitives::torus(0.4f, 0.1f, n * 3 / 2, n / 2 + 2);
+    case PrimitiveType::Torus: return primitives::torus(0.4f, 0.1f, std::max(8, n * 3 / 2), n / 2 + 2);
     case PrimitiveType::Box:
     case PrimitiveType::Plane: break;
   }

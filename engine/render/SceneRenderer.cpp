@@ -196,22 +196,39 @@ void SceneRenderer::render() {
   particles_.clear();
   runtime_.scene().findAll(particles_);
 
+  uiParticles_.clear();
+  for (ParticleSystem* ps : particles_)
+    if (ps->enabled && Canvas::rootOf(ps->gameObject()) != nullptr) uiParticles_.push_back(ps);
+
   const auto [top, bottom] = skyColours(runtime_.findService<RenderSettings>());
   device_.setSceneScale(sceneScale(size));
   // Under a full-screen panel the world stands still: its last image is kept
-  // rather than drawn again under the backdrop.
-  device_.holdScene(collectUi());
+  // rather than drawn again under the backdrop. The widgets that did not
+  // change since the frame before are kept with it, as one image: all of them
+  // when none changed, else those up to the backdrop when they did not.
+  const std::size_t backdrop = collectUi();
+  const std::size_t unchanged = unchangedWidgets();
+  const std::size_t all = widgets_.size();
+  std::size_t keep = kNone;
+  if (backdrop != kNone) keep = unchanged == all ? all - 1 : unchanged > backdrop ? backdrop : kNone;
+  // A background kept up to fewer widgets than could be now is better kept again at once.
+  const bool hold = keep != kNone && keptUpTo_ != kNone && unchanged > keptUpTo_ && keep <= keptUpTo_;
+  device_.holdScene(backdrop != kNone);
+  device_.holdBackground(hold);
+  device_.keepBackground(keep != kNone);
   device_.beginFrame(bottom);
+  const bool held = device_.backgroundHeld();
+  if (!held) keptUpTo_ = keep;
   const Camera* camera =
       runtime_.scene().findFirst<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
-  if (device_.sceneHeld()) {
+  if (held || device_.sceneHeld()) {
     // kept from the frame before
   } else if (camera != nullptr) {
     drawWorld(*camera, size, top, bottom);
   } else {
     device_.drawSky(top, bottom);
   }
-  drawUi();
+  drawUi(held ? keptUpTo_ : kNone, keptUpTo_);
   device_.endFrame();
   writeCaptures();
 }
@@ -356,10 +373,10 @@ void SceneRenderer::drawParticles3d() {
 
 // ---- UI ----
 
-bool SceneRenderer::collectUi() {
+std::size_t SceneRenderer::collectUi() {
   widgets_.clear();
   UiSystem* ui = runtime_.findService<UiSystem>();
-  if (ui == nullptr) return false;  // no canvas was ever made
+  if (ui == nullptr) return kNone;  // no canvas was ever made
   const Screen& screen = runtime_.screen();
   if (laidOutFor_ != glm::ivec2(screen.width, screen.height)) {
     ui->layout();  // a new size not yet seen by a frame's click pass
@@ -367,28 +384,92 @@ bool SceneRenderer::collectUi() {
   }
   ui->collectWidgets(widgets_);
   const glm::ivec2 size = device_.drawableSize();
-  for (const UiSystem::Widget& w : widgets_) {
+  for (std::size_t i = 0; i < widgets_.size(); ++i) {
+    const UiSystem::Widget& w = widgets_[i];
     const UiImage* image = w.image;
     if (image != nullptr && image->color.a >= 0.5f && w.rect.x <= 0.0f && w.rect.y <= 0.0f &&
         w.rect.x + w.rect.z >= float(size.x) && w.rect.y + w.rect.w >= float(size.y))
-      return true;
+      return i;
   }
-  return false;
+  return kNone;
 }
 
-void SceneRenderer::drawUi() {
-  if (runtime_.findService<UiSystem>() == nullptr) return;
-  uiParticles_.clear();
-  for (ParticleSystem* ps : particles_)
-    if (ps->enabled && Canvas::rootOf(ps->gameObject()) != nullptr) uiParticles_.push_back(ps);
+namespace {
 
+template <class T>
+void append(std::vector<std::uint8_t>& out, const T& value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+// Everything of a widget that its pixels depend on.
+void appendLook(std::vector<std::uint8_t>& out, const UiSystem::Widget& w) {
+  append(out, w.rect);
+  append(out, w.pixelsPerUnit);
+  if (const UiImage* image = w.image) {
+    append(out, std::uint8_t{1});
+    append(out, image->color);
+    append(out, image->shape);
+    append(out, image->cornerRadius);
+    const Image* sprite = image->sprite.get();
+    append(out, sprite != nullptr && !sprite->empty() ? sprite->id() : std::uint64_t{0});
+    append(out, sprite != nullptr ? sprite->version() : std::uint32_t{0});
+  }
+  if (const Text* text = w.text) {
+    append(out, std::uint8_t{2});
+    append(out, text->fontSize);
+    append(out, text->color);
+    append(out, text->outlineColor);
+    append(out, text->alignment);
+    append(out, text->bold);
+    append(out, text->text.size());
+    out.insert(out.end(), text->text.begin(), text->text.end());
+  }
+}
+
+}  // namespace
+
+std::size_t SceneRenderer::unchangedWidgets() {
+  looks_.clear();
+  lookEnds_.clear();
+  append(looks_, device_.drawableSize());
+  const std::size_t header = looks_.size();
+  for (const UiSystem::Widget& w : widgets_) {
+    appendLook(looks_, w);
+    lookEnds_.push_back(looks_.size());
+  }
+  std::size_t same = 0;
+  if (lastLooks_.size() >= header && std::equal(looks_.begin(), looks_.begin() + std::ptrdiff_t(header), lastLooks_.begin())) {
+    const std::size_t both = std::min(lookEnds_.size(), lastLookEnds_.size());
+    for (std::size_t start = header; same < both && lookEnds_[same] == lastLookEnds_[same]; start = lookEnds_[same++])
+      if (!std::equal(looks_.begin() + std::ptrdiff_t(start), looks_.begin() + std::ptrdiff_t(lookEnds_[same]),
+                      lastLooks_.begin() + std::ptrdiff_t(start)))
+        break;
+  }
+  // Live particles move every frame: the widgets from the first drawn after them on count as changed.
+  const Scene& scene = runtime_.scene();
+  for (const ParticleSystem* ps : uiParticles_) {
+    if (ps->aliveCount() == 0) continue;
+    std::size_t first = 0;
+    while (first < same && !precedes(ps->gameObject(), *widgets_[first].object, scene)) ++first;
+    same = first;
+  }
+  looks_.swap(lastLooks_);
+  lookEnds_.swap(lastLookEnds_);
+  return same;
+}
+
+void SceneRenderer::drawUi(std::size_t skipUpTo, std::size_t backgroundEnd) {
+  if (runtime_.findService<UiSystem>() == nullptr) return;
   // Particle systems go where they stand in scene order among the widgets.
   const Scene& scene = runtime_.scene();
   std::size_t next = 0;
-  for (const UiSystem::Widget& w : widgets_) {
+  for (std::size_t i = 0; i < widgets_.size(); ++i) {
+    const UiSystem::Widget& w = widgets_[i];
     while (next < uiParticles_.size() && precedes(uiParticles_[next]->gameObject(), *w.object, scene))
       drawUiParticles(*uiParticles_[next++]);
-    drawWidget(w);
+    if (skipUpTo == kNone || i > skipUpTo) drawWidget(w);
+    if (i == backgroundEnd) device_.endBackground();
   }
   while (next < uiParticles_.size()) drawUiParticles(*uiParticles_[next++]);
 }

@@ -126,10 +126,16 @@ class SceneRenderer {
   void gatherMeshes(const View& view);
   void drawOutlines(const Camera& camera, const View& view, float drawableHeight);
   void drawParticles3d();
-  /// Collects this frame's widgets; true when one of them hides the world
-  /// behind a full-screen image at least half opaque (a panel's backdrop).
-  bool collectUi();
-  void drawUi();
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  /// Collects this frame's widgets; the index of the first that hides the world
+  /// behind a full-screen image at least half opaque (a panel's backdrop), else kNone.
+  std::size_t collectUi();
+  /// How many of the first widgets look as they did in the frame before (UI
+  /// particles that live count as a change of the widget drawn after them).
+  std::size_t unchangedWidgets();
+  /// Draws the widgets, those up to `skipUpTo` left out (kNone: none), and
+  /// marks the end of the background after widget `backgroundEnd`.
+  void drawUi(std::size_t skipUpTo, std::size_t backgroundEnd);
   void drawWidget(const UiSystem::Widget& widget);
   void drawText(const Text& text, const Rect& rect, float pixelsPerUnit);
   void drawUiParticles(const ParticleSystem& system);
@@ -159,6 +165,11 @@ class SceneRenderer {
   std::vector<OutlineInstance> batchOutlines_;
   std::vector<Billboard> billboards_;
   std::vector<UiSystem::Widget> widgets_;
+  // What each widget shows (its bytes end at lookEnds_[i]), this frame's and the last's.
+  std::vector<std::uint8_t> looks_, lastLooks_;
+  std::vector<std::size_t> lookEnds_, lastLookEnds_;
+  // The last widget in the background the device kept, kNone when it keeps none.
+  std::size_t keptUpTo_ = kNone;
   std::vector<std::filesystem::path> captures_;
 };
 

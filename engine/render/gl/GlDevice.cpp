@@ -63,6 +63,13 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context)
   bgra_ = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
 #endif
   uiRects_ = !drawableHasDepth_;
+#ifdef __EMSCRIPTEN__
+  keepsBackgrounds_ = false;  // a GPU draws the 2D under a panel for little; the tab keeps the memory
+#else
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  keepsBackgrounds_ = samples == 0;  // a target of one sample would lose a multisampled drawable's edges
+#endif
   const glm::ivec2 drawable = context_->drawableSize();
   uiMipmaps_ = std::min(drawable.x, drawable.y) < kUiImagesFullSize;
   using namespace shaders;
@@ -102,6 +109,8 @@ GlDevice::~GlDevice() {
   glDeleteBuffers(5, buffers);
   glDeleteFramebuffers(1, &sceneFbo_);
   glDeleteTextures(1, &sceneColour_);
+  glDeleteFramebuffers(1, &backgroundFbo_);
+  glDeleteTextures(1, &backgroundColour_);
   glDeleteRenderbuffers(1, &sceneDepth_);
 }
 
@@ -166,14 +175,16 @@ void GlDevice::createUiBuffers() {
 
 void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   context_->makeCurrent();
+  drawingBackground_ = false;
   // Whether the programs linked is read before the frame's first draw (a no-op once read): in a
   // browser, read after a draw it would also wait for the GPU process to build that draw's pipeline.
   lit_->id();
   ui_->id();
   native_ = glm::max(context_->drawableSize(), glm::ivec2(1));
   // A frame that may be held is drawn through the scene target even at full size, so the next can keep
-  // it; so is every frame when the drawable has no depth buffer.
-  inScene_ = stats().sceneSize != native_ || holdRequested() || !drawableHasDepth_;
+  // it; so is every frame when the drawable has no depth buffer. One that starts from a kept
+  // background draws no 3D under it, and leaves the scene target as it was.
+  inScene_ = !stats().backgroundHeld && (stats().sceneSize != native_ || holdRequested() || !drawableHasDepth_);
   if (inScene_) {
     ensureSceneTarget(stats().sceneSize);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -184,7 +195,7 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   }
   // The stretch covers every pixel of the drawable; its depth is cleared only if 3D comes after it
   // (without a depth buffer that 3D is drawn in the order sent).
-  nativeDepth_ = !inScene_;
+  nativeDepth_ = !inScene_ && !stats().backgroundHeld;
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
   program_ = 0;
@@ -195,7 +206,22 @@ void GlDevice::doBeginFrame(glm::vec4 clearColour) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
   glClearDepthf(1.0f);
+  if (stats().backgroundHeld) {
+    sceneTargetFrame_ = frame();  // still this frame's world, for when the background changes
+    drawStretch(backgroundColour_);
+    return;
+  }
   if (!stats().sceneHeld) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (keepBackgroundRequested() && holdRequested() && keepsBackgrounds_) {
+    drawingBackground_ = ensureBackgroundTarget();
+  } else if (!holdRequested() && backgroundFbo_ != 0) {
+    // Freed once no panel asks for it: it is as big as the drawable.
+    glDeleteFramebuffers(1, &backgroundFbo_);
+    glDeleteTextures(1, &backgroundColour_);
+    backgroundFbo_ = backgroundColour_ = 0;
+    backgroundSize_ = glm::ivec2(0);
+    backgroundFrame_ = 0;
+  }
 }
 
 bool GlDevice::canHoldScene() const {
@@ -206,13 +232,24 @@ bool GlDevice::canHoldScene() const {
 
 void GlDevice::ensureSceneTarget(glm::ivec2 size) {
   if (size == sceneTargetSize_ && sceneFbo_ != 0) return;
-  if (sceneFbo_ == 0) {
-    glGenFramebuffers(1, &sceneFbo_);
-    glGenTextures(1, &sceneColour_);
-    glGenRenderbuffers(1, &sceneDepth_);
-  }
+  if (sceneFbo_ == 0) glGenRenderbuffers(1, &sceneDepth_);
   sceneTargetSize_ = size;
-  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  ensureColourTarget(sceneFbo_, sceneColour_, size);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log::warnf("scene target {}x{} is not complete", size.x, size.y);
+}
+
+// The same format as the scene target's, so that the stretch's program and its
+// variants draw either.
+void GlDevice::ensureColourTarget(GLuint& fbo, GLuint& colour, glm::ivec2 size) {
+  if (fbo == 0) {
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &colour);
+  }
+  glBindTexture(GL_TEXTURE_2D, colour);
   if (bgra_) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, size.x, size.y, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
   } else {
@@ -222,13 +259,49 @@ void GlDevice::ensureSceneTarget(glm::ivec2 size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    log::warnf("scene target {}x{} is not complete", size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+}
+
+bool GlDevice::canHoldBackground() const {
+  return backgroundFbo_ != 0 && backgroundFrame_ != 0 && backgroundFrame_ + 1 == frame() &&
+         backgroundSize_ == glm::max(context_->drawableSize(), glm::ivec2(1));
+}
+
+void GlDevice::doEndBackground() {
+  if (stats().backgroundHeld) {
+    backgroundFrame_ = frame();
+  } else if (drawingBackground_) {
+    showBackground();
+    backgroundFrame_ = frame();
+  } else {
+    backgroundFrame_ = 0;
+  }
+}
+
+bool GlDevice::ensureBackgroundTarget() {
+  if (backgroundFbo_ != 0 && backgroundSize_ == native_) return true;
+  ensureColourTarget(backgroundFbo_, backgroundColour_, native_);
+  backgroundSize_ = native_;
+  backgroundFrame_ = 0;
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, inScene_ ? sceneFbo_ : 0);
+  if (!complete) {
+    log::warnf("background target {}x{} is not complete: backgrounds are drawn every frame", native_.x, native_.y);
+    keepsBackgrounds_ = false;
+  }
+  return complete;
+}
+
+// The background was drawn into its own target (a copy of the drawable would
+// cost a software GL a blit shader and a per-pixel pass); now it goes under the rest.
+void GlDevice::showBackground() {
+  resolveScene();
+  flushUi();
+  drawingBackground_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  state_ = State::None;
+  drawStretch(backgroundColour_);
 }
 
 void GlDevice::begin3d() {
@@ -247,27 +320,28 @@ void GlDevice::resolveScene() {
   // The scene's depth is not needed past this point.
   const GLenum depth = GL_DEPTH_ATTACHMENT;
   glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawingBackground_ ? backgroundFbo_ : 0);
   viewport_ = native_;
   glViewport(0, 0, viewport_.x, viewport_.y);
   state_ = State::None;
-  drawStretch();
+  drawStretch(sceneColour_);
 }
 
-// The kept scene over the whole viewport: a quad the vertex shader makes from
+// A kept image over the whole viewport: a quad the vertex shader makes from
 // the vertex index, with no depth, blending or culling.
-void GlDevice::drawStretch() {
+void GlDevice::drawStretch(GLuint texture) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   useProgram(stretchProgram());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 void GlDevice::doEndFrame() {
+  if (drawingBackground_) showBackground();  // no endBackground came: kept for no frame
   resolveScene();
   flushUi();
   if (frame() % kSweepEvery == 0) {
@@ -625,7 +699,7 @@ bool GlDevice::compileAhead(float sceneScale) {
     ensureSceneTarget(scaled ? sceneSize : native_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 1, 1);
-    drawStretch();
+    drawStretch(sceneColour_);
     glBindVertexArray(0);
     glViewport(0, 0, viewport_.x, viewport_.y);
     state_ = State::None;

@@ -50,6 +50,8 @@ class GlDevice final : public RenderDevice {
  protected:
   void doBeginFrame(glm::vec4 clearColour) override;
   bool canHoldScene() const override;
+  bool canHoldBackground() const override;
+  void doEndBackground() override;
   void doEndFrame() override;
   void doDrawSky(glm::vec4 top, glm::vec4 bottom) override;
   void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) override;
@@ -77,12 +79,19 @@ class GlDevice final : public RenderDevice {
   void createBuffers();
   /// The scaled scene's colour and depth targets, remade when the size changes.
   void ensureSceneTarget(glm::ivec2 size);
+  /// A colour texture of `size` like the scene target's, made or remade, attached to `fbo`.
+  void ensureColourTarget(GLuint& fbo, GLuint& colour, glm::ivec2 size);
+  /// The background target at the drawable's size; false when GL cannot draw into it.
+  bool ensureBackgroundTarget();
+  /// Draws the background target, finished, into the drawable, where the rest of the frame goes.
+  void showBackground();
   /// Before a 3D call: flushes 2D work; the full-size depth is cleared first
   /// when 3D comes after a scaled scene was already stretched.
   void begin3d();
   /// Stretches the scaled scene over the drawable; later calls draw full size.
   void resolveScene();
-  void drawStretch();
+  /// `texture` over the whole viewport.
+  void drawStretch(GLuint texture);
   void createParticleBuffers();
   void createUiBuffers();
   void applyState(State state);
@@ -133,6 +142,13 @@ class GlDevice final : public RenderDevice {
   bool uiMipmaps_ = true;  // UI images sampled through their mipmaps (small drawables)
   glm::ivec2 sceneTargetSize_{0};
   std::uint64_t sceneTargetFrame_ = 0;  // the frame whose 3D part the scene target holds
+  // The drawable's background as a frame under a panel ended it (endBackground),
+  // copied out so that the next frames can start from it.
+  GLuint backgroundFbo_ = 0, backgroundColour_ = 0;
+  glm::ivec2 backgroundSize_{0};
+  std::uint64_t backgroundFrame_ = 0;  // the frame whose background it holds
+  bool keepsBackgrounds_ = true;      // a target of the drawable's size works here
+  bool drawingBackground_ = false;    // this frame's 2D goes into it until endBackground
   bool mirrored_ = false;   // the view flips handedness
   bool clockwise_ = false;  // front faces as set in GL
   State state_ = State::None;

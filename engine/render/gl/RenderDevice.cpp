@@ -15,6 +15,7 @@ void RenderDevice::beginFrame(glm::vec4 clearColour) {
   stats_.sceneSize = sceneScale_ < 1.0f ? glm::max(glm::ivec2(glm::round(size * sceneScale_)), glm::ivec2(1))
                                         : glm::ivec2(size);
   stats_.sceneHeld = holdScene_ && canHoldScene();
+  stats_.backgroundHeld = stats_.sceneHeld && holdBackground_ && canHoldBackground();
   doBeginFrame(clearColour);
 }
 

@@ -70,6 +70,8 @@ struct FrameStats {
   glm::ivec2 sceneSize{0};
   /// The 3D part is the frame before's, kept (see holdScene).
   bool sceneHeld = false;
+  /// The frame starts from the background the frame before kept (see holdBackground).
+  bool backgroundHeld = false;
   std::uint64_t frame = 0;  // frames begun so far
 };
 
@@ -97,6 +99,21 @@ class RenderDevice {
   void holdScene(bool hold) { holdScene_ = hold; }
   /// The frame begun keeps the last frame's 3D part.
   virtual bool sceneHeld() const { return stats_.sceneHeld; }
+  /// While on, a frame begun with its 3D part held starts from the background
+  /// the frame before kept (see keepBackground) when the back end has it: then
+  /// stats().backgroundHeld is true and only what goes over it is needed. Ask
+  /// only when that background still shows what it showed then.
+  void holdBackground(bool hold) { holdBackground_ = hold; }
+  /// While on, a frame begun under a hold (holdScene) that does not start from
+  /// a kept background keeps what it draws up to endBackground, when the back
+  /// end can, for the next frames to start from.
+  void keepBackground(bool keep) { keepBackground_ = keep; }
+  /// The frame begun starts from the last frame's background.
+  virtual bool backgroundHeld() const { return stats_.backgroundHeld; }
+  /// What the frame has drawn so far is its background. A frame that kept
+  /// one or started from one must call it (where the kept one ended); the
+  /// next frame can hold a background only then.
+  void endBackground() { doEndBackground(); }
   /// Flushes pending 2D work; after it the frame can be read back.
   void endFrame() { doEndFrame(); }
   /// Shows the frame.
@@ -144,6 +161,11 @@ class RenderDevice {
   /// Whether the frame now beginning can keep the last frame's 3D part.
   virtual bool canHoldScene() const { return false; }
   bool holdRequested() const { return holdScene_; }
+  /// Whether the frame now beginning (its 3D part held) can start from the kept background.
+  virtual bool canHoldBackground() const { return false; }
+  bool holdBackgroundRequested() const { return holdBackground_; }
+  bool keepBackgroundRequested() const { return keepBackground_; }
+  virtual void doEndBackground() {}
   virtual void doEndFrame() = 0;
   virtual void doDrawSky(glm::vec4 top, glm::vec4 bottom) = 0;
   virtual void doDrawMeshes(const Mesh& mesh, const Material& material, std::span<const glm::mat4> models) = 0;
@@ -160,6 +182,8 @@ class RenderDevice {
   FrameStats stats_;
   float sceneScale_ = 1.0f;
   bool holdScene_ = false;
+  bool holdBackground_ = false;
+  bool keepBackground_ = false;
 };
 
 }  // namespace cf

@@ -142,7 +142,7 @@ TEST(PrimitivesByNameTest, CurvedShapesComeWithCoarserStandIns) {
                              PrimitiveType::Capsule, PrimitiveType::Torus}) {
     SCOPED_TRACE(std::string(primitiveName(type)));
     const Mesh full = makePrimitiveWithLods(type);
-    ASSERT_EQ(full.lods.size(), 3u);
+    ASSERT_EQ(full.lods.size(), 4u);
     std::size_t coarser = 0;
     float below = 0.0f;
     for (const MeshLod& lod : full.lods) {
@@ -157,7 +157,7 @@ TEST(PrimitivesByNameTest, CurvedShapesComeWithCoarserStandIns) {
     }
     EXPECT_EQ(&full.forScreenRadius(0.5f), full.lods[0].mesh.get());
     EXPECT_EQ(&full.forScreenRadius(full.lods[0].belowPixels), full.lods[1].mesh.get());
-    EXPECT_EQ(&full.forScreenRadius(full.lods[2].belowPixels), &full);
+    EXPECT_EQ(&full.forScreenRadius(full.lods[3].belowPixels), &full);
   }
   EXPECT_TRUE(makePrimitiveWithLods(PrimitiveType::Box).lods.empty());
   EXPECT_TRUE(makePrimitiveWithLods(PrimitiveType::Plane).lods.empty());

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -179,6 +180,7 @@ class SceneRendererGlTest : public SceneFixture {
       options.width = kWidth;
       options.height = kHeight;
       options.offscreen = true;
+      options.depth = drawableDepth;
       device = std::make_unique<GlDevice>(std::make_unique<GlContext>(options));
     } catch (const std::exception& e) {
       FAIL() << "no off-screen GL: " << e.what();
@@ -216,6 +218,7 @@ class SceneRendererGlTest : public SceneFixture {
     return n;
   }
 
+  bool drawableDepth = true;  // for SetUp
   std::unique_ptr<GlDevice> device;
   std::unique_ptr<SceneRenderer> renderer;
   std::vector<std::uint8_t> pixels;
@@ -275,6 +278,147 @@ TEST_F(SceneRendererGlTest, WorldUnderAFullScreenPanelIsKeptNotDrawnAgain) {
   frame();
   EXPECT_FALSE(device->stats().sceneHeld);
   EXPECT_LT(at(kWidth / 2, kHeight / 2).r, 150) << "the box moved away";
+}
+
+// Under a panel, the world and the UI that did not change are kept as one
+// image: frames from it look like frames drawn whole, what goes over the
+// backdrop still changes, and any change under it (a count, a colour, the
+// layout, the screen) has it drawn again.
+struct DrawableSetup {
+  bool depth;
+  float sceneScale;
+};
+
+class PanelBackgroundTest : public SceneRendererGlTest, public ::testing::WithParamInterface<DrawableSetup> {
+ protected:
+  void SetUp() override {
+    drawableDepth = GetParam().depth;
+    SceneRendererGlTest::SetUp();
+    device->setSceneScale(GetParam().sceneScale);
+    renderer->setScenePixelBudget(GetParam().sceneScale < 1.0f ? kWidth * kHeight * 0.25 : 0.0);
+  }
+  // A blended quad may round one step apart in the kept image's target, whose
+  // format has alpha, from the drawable without depth, whose has none.
+  int tolerance() const { return GetParam().depth ? 0 : 1; }
+  static int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) return 255;
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+  }
+};
+
+TEST_P(PanelBackgroundTest, UiUnderAPanelIsKeptUntilWhatItShowsChanges) {
+  camera({3, 4, 6}, {0, 0, 0});
+  box("Box", {0, 0, 0}, material("Brick", {0.9f, 0.3f, 0.2f, 1}));
+  Canvas& c = canvas();
+  UiImage& title = widget("Title", c.gameObject(), {60, 20}, {0, 60}).addComponent<UiImage>();
+  title.color = {0, 1, 0, 1};
+  Text& coins = widget("Coins", c.gameObject(), {80, 30}, {0, 30}).addComponent<Text>();
+  coins.text = "100";
+  coins.fontSize = 24;
+  coins.color = {0, 0, 0, 1};
+  GameObject& panel = widget("Panel", c.gameObject(), {0, 0}, {0, 0});
+  panel.getComponent<RectTransform>()->anchorMin = {0, 0};
+  panel.getComponent<RectTransform>()->anchorMax = {1, 1};
+  panel.addComponent<UiImage>().color = {0, 0, 0.2f, 0.6f};
+  Text& amount = widget("Amount", panel, {80, 30}, {0, -40}).addComponent<Text>();
+  amount.text = "+1";
+  amount.fontSize = 24;
+  amount.color = {1, 1, 1, 1};
+
+  // Drawn whole while the panel is new, then once more into the kept image.
+  frame();
+  const std::vector<std::uint8_t> direct = pixels;
+  frame();
+  EXPECT_FALSE(device->stats().backgroundHeld);
+  const std::vector<std::uint8_t> whole = pixels;
+  frame();
+  ASSERT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().rects + device->stats().texts, 0) << "nothing changed: all of it is kept";
+  EXPECT_EQ(pixels, whole);
+  EXPECT_LE(largestDifference(pixels, direct), tolerance());
+
+  // A change over the backdrop: what is under it is kept, the rest drawn over it.
+  amount.text = "+2";
+  frame();
+  EXPECT_FALSE(device->stats().backgroundHeld);
+  EXPECT_NE(pixels, whole);
+  amount.text = "+1";
+  frame();
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().rects, 0);
+  EXPECT_EQ(device->stats().texts, 1);
+  EXPECT_LE(largestDifference(pixels, direct), tolerance());
+  // Still once it stops changing: all of it kept again.
+  frame();
+  EXPECT_FALSE(device->stats().backgroundHeld);
+  frame();
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().texts, 0);
+  EXPECT_LE(largestDifference(pixels, direct), tolerance());
+
+  // Each change under the backdrop: drawn whole, and the image kept after it shows the change.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the coin count", [&] { coins.text = "200"; }},
+      {"a colour", [&] { title.color = {1, 0, 1, 1}; }},
+      {"the layout", [&] { title.gameObject().getComponent<RectTransform>()->setAnchoredPosition({10, 50}); }},
+      {"the screen", [&] { rt.screen() = {kWidth * 2, kHeight * 2}; }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    const std::vector<std::uint8_t> before = pixels;
+    change();
+    frame();
+    EXPECT_FALSE(device->stats().backgroundHeld);
+    EXPECT_NE(pixels, before) << "the change does not show";
+    const std::vector<std::uint8_t> changed = pixels;
+    frame();
+    frame();
+    EXPECT_TRUE(device->stats().backgroundHeld);
+    EXPECT_LE(largestDifference(pixels, changed), tolerance());
+  }
+  log.clear();  // the screen that no longer matches the drawable is warned about
+
+  panel.setActive(false);
+  frame();
+  EXPECT_FALSE(device->stats().backgroundHeld);
+  EXPECT_FALSE(device->stats().sceneHeld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawables, PanelBackgroundTest,
+                         ::testing::Values(DrawableSetup{true, 1.0f}, DrawableSetup{false, 0.5f}));
+
+// Particles under the backdrop move every frame: nothing under it is kept while they live.
+// Over it, they are drawn over the kept image.
+TEST_F(SceneRendererGlTest, LiveParticlesUnderAPanelKeepItsBackgroundFromBeingKeptNotOverIt) {
+  Canvas& c = canvas();
+  GameObject& under = widget("Under", c.gameObject(), {20, 20}, {0, 0});
+  under.addComponent<UiImage>().color = {1, 0, 0, 1};
+  auto& ps = rt.scene().createObject("Sparks", &under).addComponent<ParticleSystem>();
+  ps.shape = EmitterShape::Point;
+  ps.speed = 0;
+  ps.emit(3);
+  GameObject& panel = widget("Panel", c.gameObject(), {0, 0}, {0, 0});
+  panel.getComponent<RectTransform>()->anchorMin = {0, 0};
+  panel.getComponent<RectTransform>()->anchorMax = {1, 1};
+  panel.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
+  for (int i = 0; i < 4; ++i) {
+    frame();
+    EXPECT_TRUE(i == 0 || device->stats().sceneHeld);
+    EXPECT_FALSE(device->stats().backgroundHeld) << "frame " << i;
+  }
+
+  ps.enabled = false;
+  auto& confetti = rt.scene().createObject("Confetti", &panel).addComponent<ParticleSystem>();
+  confetti.shape = EmitterShape::Point;
+  confetti.speed = 0;
+  confetti.emit(3);
+  frame();
+  frame();
+  frame();
+  EXPECT_TRUE(device->stats().backgroundHeld);
+  EXPECT_EQ(device->stats().rects, 3);
 }
 
 TEST_F(SceneRendererGlTest, ScreenCaptureWritesThePngOfThatFrame) {
