@@ -63,10 +63,12 @@ web-test: web
 	bash tests/web/simulate_same.sh build/web/critter-fusion-node.js \
 	  $(or $(wildcard $(TEST_BUILD)/critter-fusion),$(BUILD)/critter-fusion)
 
-# CORES=4,5: the browser and the desktop build both pinned to those cores (llvmpipe told how many).
+# CORES=4,5: the browser and the desktop build both pinned to those cores (llvmpipe told how many);
+# RUNS: starts of each kind, the medians of which are reported.
 comma := ,
+RUNS ?= 7
 web-budget: web build
-	$(if $(CORES),LP_NUM_THREADS=$(words $(subst $(comma), ,$(CORES))) taskset -c $(CORES)) node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion
+	$(if $(CORES),LP_NUM_THREADS=$(words $(subst $(comma), ,$(CORES))) taskset -c $(CORES)) node scripts/web/budget.mjs build/web $(BUILD)/critter-fusion $(RUNS)
 
 clean:
 	rm -rf build
