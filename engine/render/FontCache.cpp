@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/io/Bytes.h"
 #include "engine/io/Files.h"
 
 namespace cf {
@@ -31,8 +32,7 @@ class Writer {
  public:
   template <class T>
   void put(const T& value) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof(T));
+    appendBytes(bytes, value);
   }
   std::vector<std::uint8_t> bytes;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Bytes.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -398,33 +399,27 @@ std::size_t SceneRenderer::collectUi() {
 
 namespace {
 
-template <class T>
-void append(std::vector<std::uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 // Everything of a widget that its pixels depend on.
 void appendLook(std::vector<std::uint8_t>& out, const UiSystem::Widget& w) {
-  append(out, w.rect);
-  append(out, w.pixelsPerUnit);
+  appendBytes(out, w.rect);
+  appendBytes(out, w.pixelsPerUnit);
   if (const UiImage* image = w.image) {
-    append(out, std::uint8_t{1});
-    append(out, image->color);
-    append(out, image->shape);
-    append(out, image->cornerRadius);
+    appendBytes(out, std::uint8_t{1});
+    appendBytes(out, image->color);
+    appendBytes(out, image->shape);
+    appendBytes(out, image->cornerRadius);
     const Image* sprite = image->sprite.get();
-    append(out, sprite != nullptr && !sprite->empty() ? sprite->id() : std::uint64_t{0});
-    append(out, sprite != nullptr ? sprite->version() : std::uint32_t{0});
+    appendBytes(out, sprite != nullptr && !sprite->empty() ? sprite->id() : std::uint64_t{0});
+    appendBytes(out, sprite != nullptr ? sprite->version() : std::uint32_t{0});
   }
   if (const Text* text = w.text) {
-    append(out, std::uint8_t{2});
-    append(out, text->fontSize);
-    append(out, text->color);
-    append(out, text->outlineColor);
-    append(out, text->alignment);
-    append(out, text->bold);
-    append(out, text->text.size());
+    appendBytes(out, std::uint8_t{2});
+    appendBytes(out, text->fontSize);
+    appendBytes(out, text->color);
+    appendBytes(out, text->outlineColor);
+    appendBytes(out, text->alignment);
+    appendBytes(out, text->bold);
+    appendBytes(out, text->text.size());
     out.insert(out.end(), text->text.begin(), text->text.end());
   }
 }
@@ -434,7 +429,7 @@ void appendLook(std::vector<std::uint8_t>& out, const UiSystem::Widget& w) {
 std::size_t SceneRenderer::unchangedWidgets() {
   looks_.clear();
   lookEnds_.clear();
-  append(looks_, device_.drawableSize());
+  appendBytes(looks_, device_.drawableSize());
   const std::size_t header = looks_.size();
   for (const UiSystem::Widget& w : widgets_) {
     appendLook(looks_, w);
